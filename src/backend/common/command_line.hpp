@@ -1,0 +1,26 @@
+#pragma once
+// The command line of the game.
+#include <optional>
+#include <string>
+
+namespace hk {
+
+struct Options {
+  bool headless = false;
+  bool fullscreen = false;
+  int scale = 0;  // 0: the largest whole scale that fits the desktop
+  bool mute = false;
+  std::string playFile;    // --play
+  std::string recordFile;  // --record
+  std::string dumpScreen;  // --dump-screen (headless)
+  std::string dumpState;   // --dump-state (headless)
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv. On a bad command line returns nothing and sets `error` to a one-line message.
+std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error);
+// The text of --help.
+std::string HelpText();
+
+}  // namespace hk

@@ -1,0 +1,14 @@
+#pragma once
+// The fixed playfield pieces and the taxi's probes.
+#include "game/game_state.hpp"
+#include "platform/services.hpp"
+
+namespace hk {
+
+// Frame step 12: border, exit gap, top exit, red probes, pad, pick-up, landing and corner
+// probes. Returns Continue, Crash or TopExit (level already raised, screen cleared).
+Flow surfacesFirstGroup(GameState& g, Services& s);
+// Frame step 14: bounce and teleport probes.
+void surfacesSecondGroup(GameState& g, Services& s);
+
+}  // namespace hk

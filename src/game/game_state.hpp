@@ -1,0 +1,118 @@
+#pragma once
+// GameState: every value of the running program in one record. One instance lives for the whole
+// run and is passed explicitly to every game routine. Every numeric field is single precision,
+// counters and flags included.
+#include <array>
+
+#include "platform/fixed_text.hpp"
+
+namespace hk {
+
+// The numeric fields, in the order of the record. X(name) for each; the state dump and the
+// tests walk this list.
+#define HK_GAME_STATE_FLOATS(X) \
+  X(taxiX)                      \
+  X(taxiY)                      \
+  X(velX)                       \
+  X(velY)                       \
+  X(gravity)                    \
+  X(liftThrust)                 \
+  X(sideThrust)                 \
+  X(gearDown)                   \
+  X(facing)                     \
+  X(thrustDir)                  \
+  X(flameColor)                 \
+  X(meter)                      \
+  X(meterTick)                  \
+  X(money)                      \
+  X(taxisLeft)                  \
+  X(level)                      \
+  X(detail)                     \
+  X(slowdown)                   \
+  X(frameDelay)                 \
+  X(passengerAboard)            \
+  X(passengerBaseX)             \
+  X(passengerBaseY)             \
+  X(passengerOffset)            \
+  X(passengerOldOffset)         \
+  X(armSwing)                   \
+  X(armSwingStep)               \
+  X(ballAX)                     \
+  X(ballAY)                     \
+  X(ballBX)                     \
+  X(ballBY)                     \
+  X(arcStart)                   \
+  X(arcEnd)                     \
+  X(sweepPos)                   \
+  X(walkerAX)                   \
+  X(walkerAY)                   \
+  X(walkerBX)                   \
+  X(walkerBY)                   \
+  X(walkerADir)                 \
+  X(walkerBDir)                 \
+  X(chaserX)                    \
+  X(chaserY)                    \
+  X(boxInsetX)                  \
+  X(boxInsetY)                  \
+  X(box2InsetX)                 \
+  X(box2InsetY)                 \
+  X(gapX)                       \
+  X(gapSpeed)                   \
+  X(reverseDraw)                \
+  X(menuCursor)                 \
+  X(settingsCursor)             \
+  X(newRank)
+
+using Password = FixedText<7>;
+using PlayerName = FixedText<255>;
+
+struct HighScoreEntry {
+  PlayerName name;
+  float score = 0;
+};
+
+struct HighScoreTable {
+  std::array<HighScoreEntry, 3> entries{};
+};
+
+struct GameState {
+#define HK_DECLARE_FIELD(name) float name = 0;
+  HK_GAME_STATE_FLOATS(HK_DECLARE_FIELD)
+#undef HK_DECLARE_FIELD
+  Password password;
+  HighScoreTable highScores;  // the table as last read from taxi.top
+};
+
+// How a frame (or a probe inside it) ends.
+enum class Flow {
+  Continue,    // the frame goes on
+  Crash,       // a probe destroyed the taxi: the crash sequence follows
+  TopExit,     // the taxi left through the top: the next level's start follows
+  GameOver,    // no taxi left at step 6
+  Quit,        // "q" in play: the high-score check follows
+  InputEnded,  // the input is used up (headless): stop where the game stands
+};
+
+// The screens of the program; each screen routine returns the next one to the dispatcher.
+enum class ScreenId {
+  ProgramStart,
+  CheckHighScores,
+  PreMenuReset,
+  MainMenu,
+  Settings,
+  Story,
+  PasswordEntry,
+  LevelStart,    // level 26 test and the level intro
+  PlayNewLevel,  // level start values, then frames
+  PlayResume,    // frames after a crash
+  Crash,         // crash sequence and its intro
+  GameOver,
+  Completion,
+  EndProgram,
+  Stopped,  // the input was used up inside the screen that was running
+};
+
+// The name of the routine a screen runs in, as the state dump reports it.
+const char* ScreenRoutineName(ScreenId id);
+
+}  // namespace hk

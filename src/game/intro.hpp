@@ -1,0 +1,14 @@
+#pragma once
+// The level start with its intro, and the crash sequence.
+#include "game/game_state.hpp"
+#include "platform/services.hpp"
+
+namespace hk {
+
+// Level start: level 26 leads to Completion; otherwise the intro, then PlayNewLevel
+// (Stopped if the input ends while it waits for space).
+ScreenId runLevelStart(GameState& g, Services& s);
+// The crash sequence: resets, the intro, then PlayResume (or Stopped).
+ScreenId runCrash(GameState& g, Services& s);
+
+}  // namespace hk

@@ -1,0 +1,68 @@
+#pragma once
+// The 640 x 480 surface of 16 colour indices and its drawing services. The pixels that these
+// calls set are the game's collision rules, so every rasterising rule here is exact.
+#include <array>
+#include <cstdint>
+
+namespace hk {
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+// The standard 16-colour VGA palette.
+inline constexpr std::array<Rgb, 16> StandardPalette = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+// Nearest whole number, halves to the even neighbour.
+int RoundCoord(float v);
+
+// The surface, the current colour and the text cursor (the text services of text_keyboard.hpp
+// paint into the same surface and use the same colour; ClearScreen homes their cursor).
+class Screen {
+ public:
+  Screen();
+
+  void InitScreen();    // all pixels 0, current colour 15, cursor (1, 1)
+  void ClearScreen();   // all pixels 0, cursor (1, 1); colour unchanged
+  void SetTextColour(int colour);  // colour AND 15
+  int CurrentColour() const { return colour_; }
+
+  // Coordinates are rounded with RoundCoord; colours are taken AND 15. The overloads without a
+  // colour use the current colour.
+  void DrawLine(float x1, float y1, float x2, float y2);
+  void DrawLine(float x1, float y1, float x2, float y2, int colour);
+  void DrawBox(float x1, float y1, float x2, float y2);
+  void DrawBox(float x1, float y1, float x2, float y2, int colour);
+  void FillBox(float x1, float y1, float x2, float y2);
+  void FillBox(float x1, float y1, float x2, float y2, int colour);
+  void DrawCircle(float cx, float cy, float r);
+  void DrawCircle(float cx, float cy, float r, int colour);
+  void DrawArc(float cx, float cy, float r, int colour, float start, float end);
+
+  // Colour index 0..15 of the rounded point, -1 off the screen.
+  int PixelColour(float x, float y) const;
+
+  // Raw access, row-major, ScreenWidth * ScreenHeight bytes, each 0..15.
+  std::uint8_t* pixels() { return pixels_.data(); }
+  const std::uint8_t* pixels() const { return pixels_.data(); }
+  std::uint8_t at(int x, int y) const { return pixels_[y * ScreenWidth + x]; }
+
+  // Text cursor, 1-based (row 1..30, column 1..80); used by the text services.
+  int cursorRow = 1;
+  int cursorColumn = 1;
+
+ private:
+  void lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};
+  int colour_ = 15;
+};
+
+}  // namespace hk

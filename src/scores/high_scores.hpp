@@ -1,0 +1,15 @@
+#pragma once
+// The three-entry high-score table and its one-line file taxi.top.
+#include "game/game_state.hpp"
+#include "platform/services.hpp"
+
+namespace hk {
+
+constexpr const char* HighScoreFileName = "taxi.top";
+
+void loadHighScores(GameState& g, SequentialFile& file);
+void saveHighScores(const HighScoreTable& table, SequentialFile& file);
+// The high-score check with its name-entry screen; hands over to PreMenuReset (or Stopped).
+ScreenId checkHighScores(GameState& g, Services& s);
+
+}  // namespace hk
