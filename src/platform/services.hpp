@@ -8,7 +8,7 @@
 namespace hk {
 
 struct Services {
-  explicit Services(Backend& b) : backend(b), keyboard(b), tunes(b) {}
+  explicit Services(Backend& b) : backend(b), keyboard(b, screen), tunes(b) {}
 
   Backend& backend;
   Screen screen;

@@ -57,13 +57,14 @@ constexpr std::uint8_t ScanRight = 77;
 // The key-event queue as the game sees it, fed by the backend.
 class Keyboard {
  public:
-  explicit Keyboard(Backend& backend) : backend_(backend) {}
+  Keyboard(Backend& backend, const Screen& screen) : backend_(backend), screen_(screen) {}
 
   // Takes at most one key event; never waits. Empty when no key is waiting, and also when the
   // input has ended (see InputEnded).
   KeyCode PollKey();
   // Waits for the next key event and takes it. Empty only when the input has ended. Each empty
-  // poll in between is taken from the input like a PollKey would take it.
+  // poll in between is taken from the input like a PollKey would take it; before sleeping on
+  // the backend the surface is presented.
   KeyCode WaitKey();
   // True once the backend has reported that its input is used up.
   bool InputEnded() const { return ended_; }
@@ -72,6 +73,7 @@ class Keyboard {
 
  private:
   Backend& backend_;
+  const Screen& screen_;
   bool ended_ = false;
 };
 
