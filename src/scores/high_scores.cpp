@@ -1,0 +1,91 @@
+#include "scores/high_scores.hpp"
+
+#include <string_view>
+
+#include "screens/screens.hpp"
+
+namespace hk {
+
+namespace {
+
+// The rank that the money beats, testing the entries in rank order whatever their order of
+// scores; 0 when it beats none. Equal money does not beat an entry.
+int rankFor(const HighScoreTable& table, float money) {
+  for (int i = 0; i < 3; ++i) {
+    if (money > table.entries[i].score) return i + 1;
+  }
+  return 0;
+}
+
+// Quotes would split the name field when the file is read back, and byte 26 ends the file's
+// data: neither may reach the file.
+PlayerName storableName(std::string_view typed) {
+  PlayerName name;
+  for (char c : typed) {
+    if (c == '"' || c == '\x1a') continue;
+    name.push_back(c);
+  }
+  return name;
+}
+
+// The entries of ranks below `rank` stay, the new entry takes `rank`, the rest move down one.
+HighScoreTable withEntry(const HighScoreTable& old, int rank, const PlayerName& name, float money) {
+  HighScoreTable table = old;
+  for (int i = 2; i >= rank; --i) table.entries[i] = old.entries[i - 1];
+  table.entries[rank - 1].name = name;
+  table.entries[rank - 1].score = money;
+  return table;
+}
+
+}  // namespace
+
+void loadHighScores(GameState& g, SequentialFile& file) {
+  HighScoreTable table;
+  file.OpenForInput(HighScoreFileName);
+  for (HighScoreEntry& entry : table.entries) {
+    entry.name = file.ReadString().view();
+    entry.score = static_cast<float>(file.ReadNumber());
+  }
+  file.CloseFile();
+  g.highScores = table;
+}
+
+void saveHighScores(const HighScoreTable& table, SequentialFile& file) {
+  // The new line goes to a temporary file that replaces taxi.top only once it is safely
+  // written, so a failed write never loses the old table.
+  file.OpenForReplace(HighScoreFileName);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) file.WriteSeparator();
+    file.WriteString(table.entries[i].name.view());
+    file.WriteSeparator();
+    file.WriteNumber(table.entries[i].score);
+  }
+  file.EndRecord();
+  file.CloseFile();
+}
+
+ScreenId checkHighScores(GameState& g, Services& s) {
+  for (;;) {
+    loadHighScores(g, s.file);
+    const int rank = rankFor(g.highScores, g.money);
+    if (rank == 0) return ScreenId::PreMenuReset;
+    g.newRank = static_cast<float>(rank);
+
+    s.screen.ClearScreen();
+    drawTitleBanner(s.screen);
+    s.screen.SetTextColour(1);
+    MoveTextCursor(s.screen, 8, 20);
+    PrintText(s.screen, "P\x84\x84sit listoille!!!");
+    EndLine(s.screen);
+    s.screen.SetTextColour(15);
+    MoveTextCursor(s.screen, 10, 20);
+    std::optional<LineText> typed =
+        ReadLine(s.screen, s.keyboard, ReadLineOptions{"Anna nimesi", true, true});
+    if (!typed) return ScreenId::Stopped;
+
+    saveHighScores(withEntry(g.highScores, rank, storableName(typed->view()), g.money), s.file);
+    g.money = 0;
+  }
+}
+
+}  // namespace hk

@@ -1,0 +1,37 @@
+#include <string_view>
+
+#include "screens/screens.hpp"
+#include "screens/text_lines.hpp"
+
+namespace hk {
+
+namespace {
+
+// The headline, the money of the game, and the wait for space; then the high-score check.
+ScreenId showFinalScreen(GameState& g, Services& s, int headlineColumn, std::string_view headline) {
+  s.screen.ClearScreen();
+  s.screen.SetTextColour(15);
+  screens::printLine(s.screen, 15, 10, headlineColumn, headline);
+  MoveTextCursor(s.screen, 12, 27);
+  PrintText(s.screen, "Ker\x84tyt rahat: ");
+  PrintNumber(s.screen, g.money);
+  PrintText(s.screen, "mk");
+  EndLine(s.screen);
+  for (;;) {
+    KeyCode key = s.keyboard.WaitKey();
+    if (key.empty() && s.keyboard.InputEnded()) return ScreenId::Stopped;
+    if (key.is(' ')) return ScreenId::CheckHighScores;
+  }
+}
+
+}  // namespace
+
+ScreenId showGameOver(GameState& g, Services& s) {
+  return showFinalScreen(g, s, 30, "G A M E  O V E R");
+}
+
+ScreenId showCompletion(GameState& g, Services& s) {
+  return showFinalScreen(g, s, 20, "Onneksi olkoon! P\x84\x84sit pelin l\x84pi!");
+}
+
+}  // namespace hk

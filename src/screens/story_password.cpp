@@ -1,0 +1,72 @@
+#include <array>
+#include <string_view>
+
+#include "levels/passwords.hpp"
+#include "screens/screens.hpp"
+#include "screens/text_lines.hpp"
+
+namespace hk {
+
+namespace {
+
+struct StoryLine {
+  int row;
+  int colour;
+  std::string_view text;
+};
+
+constexpr std::array<StoryLine, 12> StoryLines = {{
+    {9, 14, "Taustatarina:"},
+    {10, 4, "Olet taksikuski jossain tulevaisuudessa ja teht\x84v\x84si on tietenkin"},
+    {11, 4, "kuljettaa kyyti\x84 haluavat paikasta toiseen."},
+    {12, 4, "Tiukasti juhlitun perjantai-illan j\x84lkeen monet ihmiset"},
+    {13, 4, "l\x94yt\x84v\x84t itsens\x84 mit\x84 omituisimmista paikoista."},
+    {14, 4, "Vie krapulaiset kotiin ja ker\x84\x84 mahdollisimman paljon rahaa."},
+    {16, 14, "Muista kuitenkin ett\x84:"},
+    {17, 4, "Jos laskeudut liian lujaa, taksisi r\x84j\x84ht\x84\x84."},
+    {18, 4, "Vain punaiset sein\x84t ovat tappavia, katso mit\x84 muista sein\x84ist\x84 k\x84y."},
+    {19, 4, "Jos ajat matkustajan p\x84\x84lle, et saa siit\x84 keikasta en\x84\x84 rahaa."},
+    {21, 15, "Ohjaus nuolin\x84pp\x84imist\x84. <Space> asettaa laskutelineet."},
+    {22, 15, "<Q> lopettaa pelin."},
+}};
+
+constexpr int TextColumn = 10;
+
+}  // namespace
+
+ScreenId runStoryScreen(GameState&, Services& s) {
+  s.screen.ClearScreen();
+  drawTitleBanner(s.screen);
+  for (const StoryLine& line : StoryLines) {
+    screens::printLine(s.screen, line.colour, line.row, TextColumn, line.text);
+  }
+  for (;;) {
+    KeyCode key = s.keyboard.WaitKey();
+    if (key.empty() && s.keyboard.InputEnded()) return ScreenId::Stopped;
+    if (key.is(' ')) break;
+  }
+  s.screen.ClearScreen();
+  return ScreenId::MainMenu;
+}
+
+ScreenId runPasswordScreen(GameState& g, Services& s) {
+  s.screen.ClearScreen();
+  drawTitleBanner(s.screen);
+  screens::printLine(s.screen, 14, 9, TextColumn, "Aseta salasana:");
+  s.screen.SetTextColour(4);
+  MoveTextCursor(s.screen, 10, TextColumn);
+  std::optional<LineText> item = ReadLine(s.screen, s.keyboard, ReadLineOptions{"", true, false});
+  if (!item) return ScreenId::Stopped;
+  // Only an exact password of the table sets its level; anything else starts again at level 1.
+  if (std::optional<int> found = levelForPassword(item->view())) {
+    g.level = static_cast<float>(*found);
+    g.password = item->view();
+  } else {
+    g.password = LevelPasswords[0];
+    g.level = 1;
+  }
+  s.screen.ClearScreen();
+  return ScreenId::MainMenu;
+}
+
+}  // namespace hk
