@@ -39,6 +39,7 @@ class TunePlayer {
 
  private:
   void queueNote(const Note& note);
+  void dropFinished(double now);
   Backend& backend_;
   int octave_ = 4;
   int length_ = 4;
@@ -90,9 +91,17 @@ class SequentialFile {
   static void SetWriteLimitForTesting(long bytes);
 
  private:
+  void writeBytes(std::string_view bytes);
+  [[noreturn]] void abandonWrite(int err);
+  void startField();
+  void endField();
+
   std::FILE* file_ = nullptr;
   bool reading_ = false;
+  bool replacing_ = false;
   std::string name_, tempName_;
+  std::string data_;  // the file's bytes up to the end of data, when reading
+  std::size_t pos_ = 0;
 };
 
 }  // namespace hk
