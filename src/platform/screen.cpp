@@ -1,0 +1,323 @@
+// Drawing on the 640 x 480 surface. Every call rounds its coordinates first and then works on
+// whole pixels; spans known to lie on the screen are written without per-pixel tests.
+#include "platform/screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace hk {
+
+namespace {
+
+constexpr int MaxX = ScreenWidth - 1;
+constexpr int MaxY = ScreenHeight - 1;
+
+// Keeps rounded values far from the limits of int, so differences of two coordinates still fit.
+constexpr float CoordLimit = 1.0e9f;
+
+std::uint8_t ColourIndex(int colour) {
+  return static_cast<std::uint8_t>(colour & 15);
+}
+
+bool OnScreen(int x, int y) {
+  return x >= 0 && x <= MaxX && y >= 0 && y <= MaxY;
+}
+
+// Region bits of a point outside the screen.
+constexpr int Left = 1;
+constexpr int Right = 2;
+constexpr int Top = 4;
+constexpr int Bottom = 8;
+
+int Outcode(float x, float y) {
+  int code = 0;
+  if (x < 0.0f)
+    code |= Left;
+  else if (x > static_cast<float>(MaxX))
+    code |= Right;
+  if (y < 0.0f)
+    code |= Top;
+  else if (y > static_cast<float>(MaxY))
+    code |= Bottom;
+  return code;
+}
+
+// Cuts the line with rounded end points to the screen. The slope and intercept come from the
+// rounded end points and stay fixed while the end points move; arithmetic is single precision.
+// Returns false when nothing of the line is on the screen.
+bool ClipLine(int& ix1, int& iy1, int& ix2, int& iy2) {
+  float x1 = static_cast<float>(ix1), y1 = static_cast<float>(iy1);
+  float x2 = static_cast<float>(ix2), y2 = static_cast<float>(iy2);
+  const bool vertical = ix1 == ix2;
+  float m = 0.0f, b = 0.0f;
+  if (!vertical) {
+    m = static_cast<float>(iy2 - iy1) / static_cast<float>(ix2 - ix1);
+    const float mx = m * x1;
+    b = y1 - mx;
+  }
+  int code1 = Outcode(x1, y1);
+  int code2 = Outcode(x2, y2);
+  // Each pass puts one coordinate exactly on a boundary; a handful of passes always settles
+  // the line, the bound only guards against rounding ping-pong at a corner.
+  for (int pass = 0; pass < 16; ++pass) {
+    if ((code1 | code2) == 0) {
+      ix1 = RoundCoord(x1);
+      iy1 = RoundCoord(y1);
+      ix2 = RoundCoord(x2);
+      iy2 = RoundCoord(y2);
+      return true;
+    }
+    if ((code1 & code2) != 0) return false;
+    const bool first = code1 != 0;
+    const int code = first ? code1 : code2;
+    float& x = first ? x1 : x2;
+    float& y = first ? y1 : y2;
+    if (vertical) {
+      y = std::clamp(y, 0.0f, static_cast<float>(MaxY));
+    } else if (code & Left) {
+      x = 0.0f;
+      const float mx = m * x;
+      y = mx + b;
+    } else if (code & Right) {
+      x = static_cast<float>(MaxX);
+      const float mx = m * x;
+      y = mx + b;
+    } else if (code & Top) {
+      y = 0.0f;
+      const float d = y - b;
+      x = d / m;
+    } else {
+      y = static_cast<float>(MaxY);
+      const float d = y - b;
+      x = d / m;
+    }
+    (first ? code1 : code2) = Outcode(x, y);
+  }
+  return false;
+}
+
+// Calls plot(x, y) for every offset of the first quadrant of the circle of radius r, from
+// (0, r) to (r, 0), by the integer midpoint method; e is x*x + y*y - r*r throughout.
+template <typename Plot>
+void ForEachCircleOffset(int r, Plot plot) {
+  int x = 0, y = r, e = 0;
+  do {
+    plot(x, y);
+    if (2 * e + 4 * x - 2 * y + 3 >= 0) {
+      e += 1 - 2 * y;
+      --y;
+    }
+    e += 2 * x + 1;
+    ++x;
+  } while (x < y);
+  do {
+    plot(x, y);
+    if (2 * e + 2 * x - 4 * y + 3 <= 0) {
+      e += 2 * x + 1;
+      ++x;
+    }
+    e += 1 - 2 * y;
+    --y;
+  } while (y >= 0);
+}
+
+// Rounded radius of a circle; radius 0 draws as radius 1.
+int CircleRadius(float r) {
+  const int radius = RoundCoord(r);
+  return radius == 0 ? 1 : radius;
+}
+
+// Position of an offset (dx, dy) around the circle, growing counter-clockwise on the screen
+// from angle 0 (pointing right); one quarter per 2000.
+int DirectionCode(int dx, int dy) {
+  const int u = dx, v = -dy;
+  if (v >= 0) return u >= 0 ? v - u : 2000 - u - v;
+  return u < 0 ? 4000 + u - v : 6000 + u + v;
+}
+
+// Rounded offset of the point at angle a on the circle of radius r; the cosine and sine are
+// taken at full precision so that only the final rounding decides the pixel.
+int RoundOffset(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
+int ArcOffsetX(int r, float a) {
+  return RoundOffset(r * std::cos(double{a}));
+}
+int ArcOffsetY(int r, float a) {
+  return RoundOffset(-r * std::sin(double{a}));
+}
+
+}  // namespace
+
+int RoundCoord(float v) {
+  const float r = std::nearbyint(v);
+  if (!(r >= -CoordLimit)) return -static_cast<int>(CoordLimit);  // also NaN
+  if (r > CoordLimit) return static_cast<int>(CoordLimit);
+  return static_cast<int>(r);
+}
+
+Screen::Screen() = default;
+
+void Screen::InitScreen() {
+  pixels_.fill(0);
+  colour_ = 15;
+  cursorRow = 1;
+  cursorColumn = 1;
+}
+
+void Screen::ClearScreen() {
+  pixels_.fill(0);
+  cursorRow = 1;
+  cursorColumn = 1;
+}
+
+void Screen::SetTextColour(int colour) {
+  colour_ = ColourIndex(colour);
+}
+
+void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) {
+    if (!ClipLine(x1, y1, x2, y2)) return;
+  }
+  // Drawing starts at the left end; with both ends in one column, at the second end point.
+  if (x1 >= x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  std::uint8_t* p = pixels_.data() + y1 * ScreenWidth + x1;
+  if (dy == 0) {
+    std::memset(p, colour, static_cast<std::size_t>(dx) + 1);
+    return;
+  }
+  const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
+  if (dx == 0) {
+    for (int i = 0; i <= dy; ++i, p += rowStep) *p = colour;
+    return;
+  }
+  *p = colour;
+  if (dx >= dy) {
+    int e = 2 * dy - dx;
+    for (int i = 0; i < dx; ++i) {
+      if (e >= 0) {
+        p += rowStep;
+        e += 2 * dy - 2 * dx;
+      } else {
+        e += 2 * dy;
+      }
+      ++p;
+      *p = colour;
+    }
+  } else {
+    int e = 2 * dx - dy;
+    for (int i = 0; i < dy; ++i) {
+      if (e >= 0) {
+        ++p;
+        e += 2 * dx - 2 * dy;
+      } else {
+        e += 2 * dx;
+      }
+      p += rowStep;
+      *p = colour;
+    }
+  }
+}
+
+void Screen::DrawLine(float x1, float y1, float x2, float y2) {
+  DrawLine(x1, y1, x2, y2, colour_);
+}
+
+void Screen::DrawLine(float x1, float y1, float x2, float y2, int colour) {
+  lineRounded(RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2), ColourIndex(colour));
+}
+
+void Screen::DrawBox(float x1, float y1, float x2, float y2) {
+  DrawBox(x1, y1, x2, y2, colour_);
+}
+
+void Screen::DrawBox(float x1, float y1, float x2, float y2, int colour) {
+  const int l = RoundCoord(x1), t = RoundCoord(y1), r = RoundCoord(x2), b = RoundCoord(y2);
+  const std::uint8_t c = ColourIndex(colour);
+  lineRounded(l, t, r, t, c);
+  lineRounded(r, t, r, b, c);
+  lineRounded(l, b, r, b, c);
+  lineRounded(l, t, l, b, c);
+}
+
+void Screen::FillBox(float x1, float y1, float x2, float y2) {
+  FillBox(x1, y1, x2, y2, colour_);
+}
+
+void Screen::FillBox(float x1, float y1, float x2, float y2, int colour) {
+  const int ax = RoundCoord(x1), ay = RoundCoord(y1), bx = RoundCoord(x2), by = RoundCoord(y2);
+  const int left = std::max(std::min(ax, bx), 0);
+  const int right = std::min(std::max(ax, bx), MaxX);
+  const int top = std::max(std::min(ay, by), 0);
+  const int bottom = std::min(std::max(ay, by), MaxY);
+  if (left > right || top > bottom) return;
+  const std::uint8_t c = ColourIndex(colour);
+  const std::size_t width = static_cast<std::size_t>(right - left) + 1;
+  std::uint8_t* row = pixels_.data() + top * ScreenWidth + left;
+  for (int y = top; y <= bottom; ++y, row += ScreenWidth) std::memset(row, c, width);
+}
+
+void Screen::DrawCircle(float cx, float cy, float r) {
+  DrawCircle(cx, cy, r, colour_);
+}
+
+void Screen::DrawCircle(float cx, float cy, float r, int colour) {
+  const int x0 = RoundCoord(cx), y0 = RoundCoord(cy), radius = CircleRadius(r);
+  const std::uint8_t c = ColourIndex(colour);
+  const bool whole = radius > 0 && x0 - radius >= 0 && x0 + radius <= MaxX && y0 - radius >= 0 &&
+                     y0 + radius <= MaxY;
+  if (whole) {
+    std::uint8_t* centre = pixels_.data() + y0 * ScreenWidth + x0;
+    ForEachCircleOffset(radius, [&](int x, int y) {
+      const int down = y * ScreenWidth;
+      centre[down + x] = c;
+      centre[-down + x] = c;
+      centre[-down - x] = c;
+      centre[down - x] = c;
+    });
+    return;
+  }
+  auto put = [&](int x, int y) {
+    if (OnScreen(x, y)) pixels_[y * ScreenWidth + x] = c;
+  };
+  ForEachCircleOffset(radius, [&](int x, int y) {
+    put(x0 + x, y0 + y);
+    put(x0 + x, y0 - y);
+    put(x0 - x, y0 - y);
+    put(x0 - x, y0 + y);
+  });
+}
+
+void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float end) {
+  const int x0 = RoundCoord(cx), y0 = RoundCoord(cy), radius = CircleRadius(r);
+  const std::uint8_t c = ColourIndex(colour);
+  const int ps = DirectionCode(ArcOffsetX(radius, start), ArcOffsetY(radius, start));
+  const int pe = DirectionCode(ArcOffsetX(radius, end), ArcOffsetY(radius, end));
+  const bool inner = pe > ps;  // otherwise the arc passes angle 0
+  auto put = [&](int dx, int dy) {
+    const int p = DirectionCode(dx, dy);
+    if (inner ? (p < ps || p > pe) : (p < ps && p > pe)) return;
+    const int x = x0 + dx, y = y0 + dy;
+    if (OnScreen(x, y)) pixels_[y * ScreenWidth + x] = c;
+  };
+  ForEachCircleOffset(radius, [&](int x, int y) {
+    put(x, y);
+    put(x, -y);
+    put(-x, -y);
+    put(-x, y);
+  });
+}
+
+int Screen::PixelColour(float x, float y) const {
+  const int px = RoundCoord(x), py = RoundCoord(y);
+  if (!OnScreen(px, py)) return -1;
+  return pixels_[py * ScreenWidth + px];
+}
+
+}  // namespace hk

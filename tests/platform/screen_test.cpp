@@ -1,0 +1,486 @@
+// Exact pixel sets of the drawing services.
+#include "platform/screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace hk {
+namespace {
+
+using Point = std::pair<int, int>;
+using PointSet = std::set<Point>;
+
+PointSet NonZero(const Screen& screen) {
+  PointSet out;
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x)
+      if (screen.at(x, y) != 0) out.insert({x, y});
+  return out;
+}
+
+PointSet Shifted(const std::vector<Point>& offsets, int x0, int y0) {
+  PointSet out;
+  for (auto [dx, dy] : offsets) out.insert({x0 + dx, y0 + dy});
+  return out;
+}
+
+PointSet Rect(int left, int top, int right, int bottom) {
+  PointSet out;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) out.insert({x, y});
+  return out;
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  Screen screen;
+};
+
+TEST(RoundCoordTest, RoundsHalvesToEven) {
+  struct Case {
+    float in;
+    int out;
+  };
+  const Case cases[] = {
+      {0.0f, 0},       {0.5f, 0},        {1.5f, 2},   {2.5f, 2},         {3.5f, 4},
+      {-0.5f, 0},      {-1.5f, -2},      {-2.5f, -2}, {199.5f, 200},     {198.5f, 198},
+      {2.4999998f, 2}, {0.50000006f, 1}, {-0.6f, -1}, {639.49994f, 639}, {479.5f, 480},
+      {7.0000005f, 7}, {-7.6f, -8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoundCoord(c.in), c.out) << c.in;
+}
+
+struct LineCase {
+  const char* name;
+  float x1, y1, x2, y2;
+  std::vector<Point> pixels;
+};
+
+TEST_F(ScreenTest, LinesSetExactlyTheirPixels) {
+  const LineCase cases[] = {
+      {"shallow", 0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+      {"shallow drawn from the right",
+       5,
+       2,
+       0,
+       0,
+       {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+      {"steep",
+       10,
+       6,
+       12,
+       15,
+       {{10, 6},
+        {10, 7},
+        {10, 8},
+        {11, 9},
+        {11, 10},
+        {11, 11},
+        {11, 12},
+        {12, 13},
+        {12, 14},
+        {12, 15}}},
+      {"steep drawn from the bottom",
+       12,
+       15,
+       10,
+       6,
+       {{10, 6},
+        {10, 7},
+        {10, 8},
+        {11, 9},
+        {11, 10},
+        {11, 11},
+        {11, 12},
+        {12, 13},
+        {12, 14},
+        {12, 15}}},
+      // A tie takes the step on the minor axis; reversing the line keeps the left start.
+      {"x-major tie", 0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
+      {"x-major tie reversed", 2, 1, 0, 0, {{0, 0}, {1, 1}, {2, 1}}},
+      {"y-major tie", 0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}},
+      {"y-major tie reversed", 1, 2, 0, 0, {{0, 0}, {1, 1}, {1, 2}}},
+      {"rising tie", 0, 3, 2, 2, {{0, 3}, {1, 2}, {2, 2}}},
+      {"rising tie reversed", 2, 2, 0, 3, {{0, 3}, {1, 2}, {2, 2}}},
+      {"diagonal", 3, 3, 0, 6, {{0, 6}, {1, 5}, {2, 4}, {3, 3}}},
+      {"single point", 7, 8, 7, 8, {{7, 8}}},
+      {"horizontal", 9, 4, 3, 4, {{3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}, {9, 4}}},
+      {"vertical", 2, 9, 2, 5, {{2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9}}},
+      // Coordinates round halves to even before anything else.
+      {"rounded halves", 0.5f, 2.5f, 3.5f, 1.5f, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+      {"rounded fractions", 0.4f, 0.6f, 2.6f, 0.4f, {{0, 1}, {1, 1}, {2, 0}, {3, 0}}},
+      {"corner pixels", 639, 479, 639, 479, {{639, 479}}},
+  };
+  for (const LineCase& c : cases) {
+    Screen s;
+    s.DrawLine(c.x1, c.y1, c.x2, c.y2, 15);
+    EXPECT_EQ(NonZero(s), PointSet(c.pixels.begin(), c.pixels.end())) << c.name;
+  }
+}
+
+// The slanted strokes of the taxi figure at a whole-numbered position.
+TEST_F(ScreenTest, TaxiStrokesAtAWholePosition) {
+  struct Stroke {
+    const char* name;
+    int x1, y1, x2, y2;
+    std::vector<Point> offsets;
+  };
+  const Stroke strokes[] = {
+      {"cabin right, back", 0, -1, 2, -5, {{0, -1}, {1, -2}, {1, -3}, {2, -4}, {2, -5}}},
+      {"cabin right, front",
+       10,
+       -5,
+       15,
+       -1,
+       {{10, -5}, {11, -4}, {12, -3}, {13, -3}, {14, -2}, {15, -1}}},
+      {"cabin left, back", 20, -1, 18, -5, {{18, -5}, {19, -4}, {19, -3}, {20, -2}, {20, -1}}},
+      {"cabin left, front", 10, -5, 5, -1, {{5, -1}, {6, -2}, {7, -3}, {8, -3}, {9, -4}, {10, -5}}},
+      {"left leg", 2, 6, -2, 10, {{-2, 10}, {-1, 9}, {0, 8}, {1, 7}, {2, 6}}},
+      {"right leg", 18, 6, 22, 10, {{18, 6}, {19, 7}, {20, 8}, {21, 9}, {22, 10}}},
+      {"letter A, left stroke", 7, 4, 8, 1, {{7, 4}, {7, 3}, {8, 2}, {8, 1}}},
+      {"letter A, right stroke", 8, 1, 9, 4, {{8, 1}, {8, 2}, {9, 3}, {9, 4}}},
+      {"letter X, falling stroke", 11, 1, 14, 4, {{11, 1}, {12, 2}, {13, 3}, {14, 4}}},
+      {"letter X, rising stroke", 14, 1, 11, 4, {{11, 4}, {12, 3}, {13, 2}, {14, 1}}},
+  };
+  const int x0 = 300, y0 = 100;
+  for (const Stroke& st : strokes) {
+    Screen s;
+    s.DrawLine(static_cast<float>(x0 + st.x1), static_cast<float>(y0 + st.y1),
+               static_cast<float>(x0 + st.x2), static_cast<float>(y0 + st.y2), 14);
+    EXPECT_EQ(NonZero(s), Shifted(st.offsets, x0, y0)) << st.name;
+  }
+}
+
+TEST_F(ScreenTest, LinesAreClippedToTheScreen) {
+  const LineCase cases[] = {
+      {"off the left",
+       -5,
+       100,
+       5,
+       100,
+       {{0, 100}, {1, 100}, {2, 100}, {3, 100}, {4, 100}, {5, 100}}},
+      {"off the right", 650, 10, 635, 10, {{635, 10}, {636, 10}, {637, 10}, {638, 10}, {639, 10}}},
+      {"vertical off the top", 30, -20, 30, 3, {{30, 0}, {30, 1}, {30, 2}, {30, 3}}},
+      {"vertical off the bottom", 20, 500, 20, 476, {{20, 476}, {20, 477}, {20, 478}, {20, 479}}},
+      {"slanted off the left", -10, 0, 3, 13, {{0, 10}, {1, 11}, {2, 12}, {3, 13}}},
+      {"slanted off the top", 0, -4, 6, 2, {{4, 0}, {5, 1}, {6, 2}}},
+      {"slanted off the bottom",
+       100,
+       476,
+       110,
+       486,
+       {{100, 476}, {101, 477}, {102, 478}, {103, 479}}},
+      {"slanted through a corner", -10, -10, 2, 2, {{0, 0}, {1, 1}, {2, 2}}},
+      {"slanted off the right", 637, 0, 641, 3, {{637, 0}, {638, 1}, {639, 2}}},
+      // The moved end point is (0, 1.5), rounded to (0, 2); the line is rasterised from there,
+      // which differs from the visible part of the whole line ((1, 2) instead of (1, 3)).
+      {"moved end point rounds up", -2, 0, 2, 3, {{0, 2}, {1, 3}, {2, 3}}},
+      // The moved end point is (0, 0.5), rounded to (0, 0).
+      {"moved end point rounds down", -2, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
+      {"wholly above", 10, -10, 100, -1, {}},
+      {"wholly below", 10, 480, 100, 900, {}},
+      {"wholly left, vertical", -1, 10, -1, 300, {}},
+      {"vertical wholly above", 50, -30, 50, -1, {}},
+      {"misses the top-left corner", -10, 5, 5, -10, {}},
+      {"misses the bottom-right corner", 630, 490, 650, 470, {}},
+  };
+  for (const LineCase& c : cases) {
+    Screen s;
+    s.DrawLine(c.x1, c.y1, c.x2, c.y2, 7);
+    EXPECT_EQ(NonZero(s), PointSet(c.pixels.begin(), c.pixels.end())) << c.name;
+  }
+
+  Screen s;
+  s.DrawLine(-100, 240, 800, 240, 7);
+  EXPECT_EQ(NonZero(s), Rect(0, 240, 639, 240));
+  s.ClearScreen();
+  s.DrawLine(320, -1000, 320, 1000, 7);
+  EXPECT_EQ(NonZero(s), Rect(320, 0, 320, 479));
+}
+
+TEST_F(ScreenTest, BoxSetsItsFourSidesOnly) {
+  screen.FillBox(11, 41, 629, 449, 3);
+  screen.DrawBox(10, 40, 630, 450, 4);
+  for (int y = 30; y <= 460; ++y) {
+    for (int x = 0; x <= 639; ++x) {
+      const bool side = (y == 40 || y == 450) && x >= 10 && x <= 630;
+      const bool upright = (x == 10 || x == 630) && y >= 40 && y <= 450;
+      const bool inside = x > 10 && x < 630 && y > 40 && y < 450;
+      const int expected = side || upright ? 4 : inside ? 3 : 0;
+      ASSERT_EQ(screen.PixelColour(static_cast<float>(x), static_cast<float>(y)), expected)
+          << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ScreenTest, BoxSidesAreClippedOneByOne) {
+  struct Case {
+    const char* name;
+    float x1, y1, x2, y2;
+    PointSet pixels;
+  };
+  auto join = [](PointSet a, const PointSet& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"left side off", -5, 10, 20, 30,
+       join(join(Rect(0, 10, 20, 10), Rect(0, 30, 20, 30)), Rect(20, 10, 20, 30))},
+      {"corners swapped", 20, 30, 2, 10,
+       join(join(Rect(2, 10, 20, 10), Rect(2, 30, 20, 30)),
+            join(Rect(2, 10, 2, 30), Rect(20, 10, 20, 30)))},
+      {"top off", 600, -8, 700, 5, join(Rect(600, 0, 600, 5), Rect(600, 5, 639, 5))},
+      {"rounded corners", 1.5f, 2.5f, 4.5f, 5.5f,
+       join(join(Rect(2, 2, 4, 2), Rect(2, 6, 4, 6)), join(Rect(2, 2, 2, 6), Rect(4, 2, 4, 6)))},
+      {"flat", 5, 7, 9, 7, Rect(5, 7, 9, 7)},
+      {"wholly off", -50, -50, -10, -10, {}},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.DrawBox(c.x1, c.y1, c.x2, c.y2, 6);
+    EXPECT_EQ(NonZero(s), c.pixels) << c.name;
+  }
+}
+
+TEST_F(ScreenTest, FillBoxCoversTheVisiblePartOfItsRectangle) {
+  struct Case {
+    const char* name;
+    float x1, y1, x2, y2;
+    PointSet pixels;
+  };
+  const Case cases[] = {
+      {"partly off the left", -3, 10, 2, 12, Rect(0, 10, 2, 12)},
+      {"corners swapped", 12, 15, 10, 6, Rect(10, 6, 12, 15)},
+      {"flame box", 289, 102, 290, 104, Rect(289, 102, 290, 104)},
+      {"partly off the bottom right", 630, 470, 700, 600, Rect(630, 470, 639, 479)},
+      {"over the whole screen", -10, -10, 1000, 1000, Rect(0, 0, 639, 479)},
+      {"rounded", 0.5f, 1.5f, 2.5f, 3.5f, Rect(0, 2, 2, 4)},
+      {"single pixel", 5, 5, 5, 5, Rect(5, 5, 5, 5)},
+      {"wholly off the right", 640, 10, 700, 20, {}},
+      {"wholly above", 10, -20, 30, -1, {}},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.FillBox(c.x1, c.y1, c.x2, c.y2, 9);
+    EXPECT_EQ(NonZero(s), c.pixels) << c.name;
+  }
+}
+
+PointSet CirclePixels(const std::vector<Point>& quadrant, int x0, int y0) {
+  PointSet out;
+  for (auto [x, y] : quadrant) {
+    out.insert({x0 + x, y0 + y});
+    out.insert({x0 + x, y0 - y});
+    out.insert({x0 - x, y0 - y});
+    out.insert({x0 - x, y0 + y});
+  }
+  return out;
+}
+
+struct CircleCase {
+  int r;
+  std::vector<Point> quadrant;
+};
+
+const CircleCase CircleCases[] = {
+    {1, {{0, 1}, {1, 0}}},
+    {2, {{0, 2}, {1, 2}, {2, 1}, {2, 0}}},
+    {3, {{0, 3}, {1, 3}, {2, 2}, {3, 1}, {3, 0}}},
+    {4, {{0, 4}, {1, 4}, {2, 3}, {3, 3}, {3, 2}, {4, 1}, {4, 0}}},
+    {5, {{0, 5}, {1, 5}, {2, 5}, {3, 4}, {4, 3}, {5, 2}, {5, 1}, {5, 0}}},
+    {6, {{0, 6}, {1, 6}, {2, 6}, {3, 5}, {4, 4}, {5, 3}, {6, 2}, {6, 1}, {6, 0}}},
+};
+
+TEST_F(ScreenTest, CirclesOfTheGamesRadii) {
+  for (const CircleCase& c : CircleCases) {
+    Screen s;
+    s.DrawCircle(100, 100, static_cast<float>(c.r), 2);
+    EXPECT_EQ(NonZero(s), CirclePixels(c.quadrant, 100, 100)) << "radius " << c.r;
+  }
+}
+
+TEST_F(ScreenTest, CircleRoundingAndDegenerateRadius) {
+  struct Case {
+    float cx, cy, r;
+    int x0, y0, radius;
+  };
+  const Case cases[] = {
+      {50, 60, 0, 50, 60, 1},    {50, 60, 0.4f, 50, 60, 1},    {50, 60, 2.5f, 50, 60, 2},
+      {50, 60, 3.5f, 50, 60, 4}, {50.5f, 60.5f, 2, 50, 60, 2}, {51.5f, 59.5f, 5.6f, 52, 60, 6},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.DrawCircle(c.cx, c.cy, c.r, 15);
+    const auto& quadrant = CircleCases[c.radius - 1].quadrant;
+    EXPECT_EQ(NonZero(s), CirclePixels(quadrant, c.x0, c.y0))
+        << c.cx << "," << c.cy << " r " << c.r;
+  }
+}
+
+TEST_F(ScreenTest, CircleLeavesItsInsideAlone) {
+  screen.DrawCircle(100, 390, 2, 15);
+  EXPECT_EQ(screen.PixelColour(100, 389), 0);
+  EXPECT_EQ(screen.PixelColour(100, 390), 0);
+  EXPECT_EQ(screen.PixelColour(100, 388), 15);
+  EXPECT_EQ(screen.PixelColour(100, 392), 15);
+  EXPECT_EQ(NonZero(screen).size(), 12u);
+
+  Screen filled;
+  filled.FillBox(95, 95, 105, 105, 8);
+  filled.DrawCircle(100, 100, 4, 12);
+  const PointSet ring = CirclePixels(CircleCases[3].quadrant, 100, 100);
+  for (int y = 95; y <= 105; ++y)
+    for (int x = 95; x <= 105; ++x)
+      EXPECT_EQ(filled.at(x, y), ring.count({x, y}) ? 12 : 8) << x << "," << y;
+}
+
+TEST_F(ScreenTest, CirclesPartlyOffTheScreenKeepTheirVisiblePixels) {
+  const Point centres[] = {{1, 1}, {638, 200}, {300, 478}, {-2, 240}, {640, 479}};
+  for (auto [x0, y0] : centres) {
+    Screen s;
+    s.DrawCircle(static_cast<float>(x0), static_cast<float>(y0), 3, 5);
+    PointSet expected;
+    for (auto [x, y] : CirclePixels(CircleCases[2].quadrant, x0, y0))
+      if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) expected.insert({x, y});
+    EXPECT_EQ(NonZero(s), expected) << x0 << "," << y0;
+  }
+  Screen s;
+  s.DrawCircle(-10, -10, 5, 5);
+  EXPECT_TRUE(NonZero(s).empty());
+}
+
+TEST_F(ScreenTest, ArcsKeepTheCirclePixelsBetweenTheirAngles) {
+  const float halfPi = 1.5707964f, threeHalfPi = 4.712389f;
+  const PointSet circle5 = CirclePixels(CircleCases[4].quadrant, 100, 100);
+  auto where = [&](auto keep) {
+    PointSet out;
+    for (auto [x, y] : circle5)
+      if (keep(x - 100, y - 100)) out.insert({x, y});
+    return out;
+  };
+  struct Case {
+    const char* name;
+    float start, end;
+    PointSet pixels;
+  };
+  const Case cases[] = {
+      {"upper right quarter", 0, halfPi, where([](int dx, int dy) { return dx >= 0 && dy <= 0; })},
+      {"upper half", 0, 3.1415927f, where([](int, int dy) { return dy <= 0; })},
+      // Through angle 0: from straight down round to straight up, the right half.
+      {"right half through angle 0", threeHalfPi, halfPi,
+       where([](int dx, int) { return dx >= 0; })},
+      // Start offset (4, -2), end offset (-4, -3).
+      {"top, worked by hand", 0.5f, 2.5f,
+       Shifted(
+           {{0, -5}, {1, -5}, {2, -5}, {3, -4}, {4, -3}, {-1, -5}, {-2, -5}, {-3, -4}, {-4, -3}},
+           100, 100)},
+      // Through angle 0 from 5.5 (offset (4, 4)) to 0.5 (offset (4, -2)).
+      {"right, worked by hand", 5.5f, 0.5f,
+       Shifted({{4, 3}, {5, 2}, {5, 1}, {5, 0}, {5, -1}, {5, -2}}, 100, 100)},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.DrawArc(100, 100, 5, 4, c.start, c.end);
+    EXPECT_EQ(NonZero(s), c.pixels) << c.name;
+  }
+}
+
+TEST_F(ScreenTest, WideArcLeavesItsOpening) {
+  // The rotating arc at its starting angles: everything but the quarter from angle 0 to 1.5.
+  screen.DrawArc(300, 270, 130, 4, 1.5f, 0.0f);
+  Screen full;
+  full.DrawCircle(300, 270, 130, 4);
+  const PointSet arc = NonZero(screen), circle = NonZero(full);
+  for (const Point& p : arc) EXPECT_TRUE(circle.count(p)) << p.first << "," << p.second;
+  for (const Point& p : circle) {
+    const double angle = std::atan2(-(p.second - 270.0), p.first - 300.0);
+    if (angle > 0.01 && angle < 1.49) {
+      EXPECT_FALSE(arc.count(p)) << p.first << "," << p.second;
+    } else if (angle < -0.01 || angle > 1.51) {
+      EXPECT_TRUE(arc.count(p)) << p.first << "," << p.second;
+    }
+  }
+  EXPECT_TRUE(arc.count({430, 270}));  // angle 0 itself is on the arc
+}
+
+TEST_F(ScreenTest, PixelColourReadsTheRoundedPoint) {
+  screen.FillBox(197, 10, 201, 10, 1);
+  screen.DrawLine(198, 10, 198, 10, 6);
+  screen.DrawLine(200, 10, 200, 10, 9);
+  screen.DrawLine(0, 0, 0, 0, 2);
+  screen.DrawLine(639, 479, 639, 479, 3);
+  struct Case {
+    float x, y;
+    int colour;
+  };
+  const Case cases[] = {
+      {-1, 200, -1},     {640, 200, -1},    {200, -0.6f, -1},  {200, 480, -1},    {199.5f, 10, 9},
+      {198.5f, 10, 6},   {199, 10, 1},      {200.4f, 9.6f, 9}, {-0.5f, -0.5f, 2}, {639, 479, 3},
+      {639.5f, 479, -1}, {639, 479.5f, -1}, {-0.6f, 0, -1},    {50, 50, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(screen.PixelColour(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
+TEST_F(ScreenTest, ColoursAreTakenAnd15) {
+  screen.DrawLine(0, 0, 0, 0, 20);
+  screen.FillBox(1, 0, 1, 0, -1);
+  screen.DrawBox(2, 0, 2, 0, 16);
+  screen.DrawCircle(10, 10, 1, 35);
+  screen.DrawArc(20, 20, 3, 0x1E, 0, 3.1415927f);
+  EXPECT_EQ(screen.at(0, 0), 4);
+  EXPECT_EQ(screen.at(1, 0), 15);
+  EXPECT_EQ(screen.at(2, 0), 0);
+  EXPECT_EQ(screen.at(10, 9), 3);
+  EXPECT_EQ(screen.at(20, 17), 14);
+
+  screen.SetTextColour(29);
+  EXPECT_EQ(screen.CurrentColour(), 13);
+  screen.SetTextColour(-2);
+  EXPECT_EQ(screen.CurrentColour(), 14);
+}
+
+TEST_F(ScreenTest, CallsWithoutColourUseTheCurrentColour) {
+  EXPECT_EQ(screen.CurrentColour(), 15);
+  screen.SetTextColour(10);
+  screen.DrawLine(0, 0, 3, 0);
+  screen.DrawBox(0, 2, 3, 4);
+  screen.FillBox(0, 6, 3, 7);
+  screen.DrawCircle(20, 20, 2);
+  for (const Point& p : NonZero(screen)) EXPECT_EQ(screen.at(p.first, p.second), 10);
+  EXPECT_EQ(NonZero(screen).size(), 4u + 10u + 8u + 12u);
+
+  // Plotting replaces whatever was there.
+  screen.DrawLine(0, 0, 3, 0, 1);
+  EXPECT_EQ(screen.at(2, 0), 1);
+}
+
+TEST_F(ScreenTest, ClearAndInit) {
+  screen.SetTextColour(4);
+  screen.FillBox(0, 0, 639, 479, 7);
+  screen.cursorRow = 12;
+  screen.cursorColumn = 40;
+  screen.ClearScreen();
+  EXPECT_TRUE(NonZero(screen).empty());
+  EXPECT_EQ(screen.CurrentColour(), 4);
+  EXPECT_EQ(screen.cursorRow, 1);
+  EXPECT_EQ(screen.cursorColumn, 1);
+
+  screen.FillBox(5, 5, 9, 9, 7);
+  screen.cursorRow = 3;
+  screen.InitScreen();
+  EXPECT_TRUE(NonZero(screen).empty());
+  EXPECT_EQ(screen.CurrentColour(), 15);
+  EXPECT_EQ(screen.cursorRow, 1);
+
+  Screen fresh;
+  EXPECT_TRUE(NonZero(fresh).empty());
+  EXPECT_EQ(fresh.CurrentColour(), 15);
+}
+
+}  // namespace
+}  // namespace hk
