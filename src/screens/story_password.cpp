@@ -24,7 +24,7 @@ constexpr std::array<StoryLine, 12> StoryLines = {{
     {14, 4, "Vie krapulaiset kotiin ja ker\x84\x84 mahdollisimman paljon rahaa."},
     {16, 14, "Muista kuitenkin ett\x84:"},
     {17, 4, "Jos laskeudut liian lujaa, taksisi r\x84j\x84ht\x84\x84."},
-    {18, 4, "Vain punaiset sein\x84t ovat tappavia, katso mit\x84 muista sein\x84ist\x84 k\x84y."},
+    {18, 4, "Vain punaiset sein\x84t ovat tappavia, katso mit\x84 muista seinist\x84 k\x84y."},
     {19, 4, "Jos ajat matkustajan p\x84\x84lle, et saa siit\x84 keikasta en\x84\x84 rahaa."},
     {21, 15, "Ohjaus nuolin\x84pp\x84imist\x84. <Space> asettaa laskutelineet."},
     {22, 15, "<Q> lopettaa pelin."},
