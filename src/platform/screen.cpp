@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace hk {
 
 namespace {
@@ -128,6 +132,12 @@ int CircleRadius(float r) {
   return radius == 0 ? 1 : radius;
 }
 
+// True when the whole circle of the given centre and radius lies on the screen.
+bool CircleOnScreen(int x0, int y0, int radius) {
+  return radius > 0 && x0 - radius >= 0 && x0 + radius <= MaxX && y0 - radius >= 0 &&
+         y0 + radius <= MaxY;
+}
+
 // Position of an offset (dx, dy) around the circle, growing counter-clockwise on the screen
 // from angle 0 (pointing right); one quarter per 2000.
 int DirectionCode(int dx, int dy) {
@@ -151,10 +161,16 @@ int ArcOffsetY(int r, float a) {
 }  // namespace
 
 int RoundCoord(float v) {
-  const float r = std::nearbyint(v);
-  if (!(r >= -CoordLimit)) return -static_cast<int>(CoordLimit);  // also NaN
-  if (r > CoordLimit) return static_cast<int>(CoordLimit);
-  return static_cast<int>(r);
+  if (v >= -CoordLimit && v <= CoordLimit) {
+#if defined(__SSE__)
+    // Converts under the current rounding mode, which the game leaves at nearest-even.
+    return _mm_cvtss_si32(_mm_set_ss(v));
+#else
+    return static_cast<int>(std::nearbyint(v));
+#endif
+  }
+  const int limit = static_cast<int>(CoordLimit);
+  return v > 0.0f ? limit : -limit;  // NaN goes to the negative limit
 }
 
 Screen::Screen() = default;
@@ -270,8 +286,7 @@ void Screen::DrawCircle(float cx, float cy, float r) {
 void Screen::DrawCircle(float cx, float cy, float r, int colour) {
   const int x0 = RoundCoord(cx), y0 = RoundCoord(cy), radius = CircleRadius(r);
   const std::uint8_t c = ColourIndex(colour);
-  const bool whole = radius > 0 && x0 - radius >= 0 && x0 + radius <= MaxX && y0 - radius >= 0 &&
-                     y0 + radius <= MaxY;
+  const bool whole = CircleOnScreen(x0, y0, radius);
   if (whole) {
     std::uint8_t* centre = pixels_.data() + y0 * ScreenWidth + x0;
     ForEachCircleOffset(radius, [&](int x, int y) {
@@ -300,11 +315,12 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
   const int ps = DirectionCode(ArcOffsetX(radius, start), ArcOffsetY(radius, start));
   const int pe = DirectionCode(ArcOffsetX(radius, end), ArcOffsetY(radius, end));
   const bool inner = pe > ps;  // otherwise the arc passes angle 0
+  const bool whole = CircleOnScreen(x0, y0, radius);
   auto put = [&](int dx, int dy) {
     const int p = DirectionCode(dx, dy);
     if (inner ? (p < ps || p > pe) : (p < ps && p > pe)) return;
     const int x = x0 + dx, y = y0 + dy;
-    if (OnScreen(x, y)) pixels_[y * ScreenWidth + x] = c;
+    if (whole || OnScreen(x, y)) pixels_[y * ScreenWidth + x] = c;
   };
   ForEachCircleOffset(radius, [&](int x, int y) {
     put(x, y);
