@@ -1,0 +1,119 @@
+#include "backend/sdl/recorder.hpp"
+
+#include <charconv>
+
+#include "backend/common/cp437.hpp"
+#include "platform/text_keyboard.hpp"
+
+namespace hk {
+
+const char* ScriptKeyName(const InputItem& item) {
+  if (item.character == 0) {
+    switch (item.scan) {
+      case ScanUp:
+        return "up";
+      case ScanDown:
+        return "down";
+      case ScanLeft:
+        return "left";
+      case ScanRight:
+        return "right";
+      default:
+        return nullptr;
+    }
+  }
+  switch (item.character) {
+    case ' ':
+      return "space";
+    case 13:
+      return "enter";
+    case 27:
+      return "esc";
+    case 8:
+      return "backspace";
+    default:
+      return nullptr;
+  }
+}
+
+InputRecorder::InputRecorder(std::ostream& out) : out_(out) {
+  out_ << "# holvikiituri " HK_VERSION " input script\n";
+}
+
+InputRecorder::~InputRecorder() {
+  Finish();
+}
+
+void InputRecorder::flushOpen() {
+  if (open_ == Open::Key) {
+    out_ << "key " << openName_;
+    if (openCount_ > 1) out_ << ' ' << openCount_;
+    out_ << '\n';
+  } else if (open_ == Open::Text) {
+    out_ << "text " << openName_ << '\n';
+  }
+  open_ = Open::None;
+  openName_.clear();
+  openCount_ = 0;
+}
+
+void InputRecorder::flushIdles() {
+  if (idles_ > 0) out_ << "idle " << idles_ << '\n';
+  idles_ = 0;
+}
+
+void InputRecorder::Poll(const InputItem& item) {
+  lastPollIdle_ = false;
+  if (item.kind == InputItem::End) return;
+  if (item.kind == InputItem::Idle) {
+    ++idles_;
+    lastPollIdle_ = true;
+    return;
+  }
+  const char* name = ScriptKeyName(item);
+  if (name == nullptr && item.character == 0) {
+    // An extended key that scripts cannot name; the game ignores such keys everywhere.
+    return;
+  }
+  if (idles_ > 0) {
+    flushOpen();
+    flushIdles();
+  }
+  if (name != nullptr) {
+    if (open_ == Open::Key && openName_ == name) {
+      ++openCount_;
+      return;
+    }
+    flushOpen();
+    open_ = Open::Key;
+    openName_ = name;
+    openCount_ = 1;
+    return;
+  }
+  if (open_ != Open::Text) {
+    flushOpen();
+    open_ = Open::Text;
+  }
+  AppendUtf8(openName_, Cp437ToUnicode(item.character));
+}
+
+void InputRecorder::KeyWait() {
+  if (lastPollIdle_ && idles_ > 0) --idles_;
+  lastPollIdle_ = false;
+}
+
+void InputRecorder::Clock(double seconds) {
+  flushOpen();
+  flushIdles();
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+  out_ << "clock " << std::string_view(buffer, result.ptr - buffer) << '\n';
+}
+
+void InputRecorder::Finish() {
+  flushOpen();
+  flushIdles();
+  out_.flush();
+}
+
+}  // namespace hk

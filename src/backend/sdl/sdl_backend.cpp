@@ -1,0 +1,371 @@
+#include "backend/sdl/sdl_backend.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include "backend/sdl/key_map.hpp"
+#include "platform/screen.hpp"
+
+namespace hk {
+
+namespace {
+
+constexpr char WindowTitle[] = "HOLVIKIITURI";
+constexpr int TitleBarAllowance = 32;  // screen points kept free for the window's decorations
+constexpr int AudioBufferSamples = 512;
+// A key wait wakes at least this often, so that a stop signal is seen promptly.
+constexpr int LongestWaitMs = 100;
+
+std::atomic<bool> stopSignal{false};
+
+extern "C" void OnStopSignal(int) {
+  stopSignal.store(true);
+}
+
+[[noreturn]] void SdlFailure(const char* what) {
+  throw std::runtime_error(std::string("holvikiituri: ") + what + ": " + SDL_GetError());
+}
+
+void AudioCallback(void* user, Uint8* stream, int bytes) {
+  static_cast<ToneSynth*>(user)->Render(reinterpret_cast<float*>(stream),
+                                        static_cast<std::size_t>(bytes) / sizeof(float));
+}
+
+}  // namespace
+
+void InstallStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool StopSignalled() {
+  return stopSignal.load();
+}
+
+int FittingScale(int usableWidth, int usableHeight) {
+  int scale = 1;
+  while (ScreenWidth * (scale + 1) <= usableWidth &&
+         ScreenHeight * (scale + 1) + TitleBarAllowance <= usableHeight) {
+    ++scale;
+  }
+  return scale;
+}
+
+SdlBackend::SdlBackend(const Options& options) {
+  // Explicit hints, so that the behaviour does not change with SDL's version or defaults.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) SdlFailure("cannot start SDL video");
+  InstallStopSignals();
+
+  int scale = options.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    scale = FittingScale(usable.w, usable.h);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             ScreenWidth * scale, ScreenHeight * scale, flags);
+  if (window_ == nullptr) SdlFailure("cannot open the window");
+  SDL_SetWindowMinimumSize(window_, ScreenWidth / 2, ScreenHeight / 2);
+
+  // No vsync: a present must never hold up the frame loop; presents are limited by hand.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) SdlFailure("cannot draw into the window");
+  SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_FALSE);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               ScreenWidth, ScreenHeight);
+  if (texture_ == nullptr) SdlFailure("cannot create the screen texture");
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  for (int i = 0; i < 16; ++i) {
+    const Rgb& c = StandardPalette[i];
+    palette_[i] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+  }
+
+  // Text input only while a line is typed, so that an input method never takes play keys.
+  SDL_StopTextInput();
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_ShowCursor(SDL_DISABLE);
+  updateRefreshPeriod();
+
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+
+  if (!options.mute) openAudio();
+}
+
+SdlBackend::~SdlBackend() {
+  Close();
+}
+
+void SdlBackend::openAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the game runs silently
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = AudioBufferSamples;
+  want.callback = AudioCallback;
+  // The synth lives at a fixed address before the device can call it; its rate is set below.
+  synth_ = std::make_unique<ToneSynth>(want.freq);
+  want.userdata = synth_.get();
+  SDL_AudioSpec have{};
+  SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) {
+    synth_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  if (have.freq != want.freq) {
+    SDL_CloseAudioDevice(device);
+    want.freq = have.freq;
+    synth_ = std::make_unique<ToneSynth>(want.freq);
+    want.userdata = synth_.get();
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+      synth_.reset();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+  }
+  audio_ = device;
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlBackend::Close() {
+  if (audio_ != 0) {
+    // The last note fades out rather than being cut off.
+    const double until = MonotonicSeconds() + 0.25;
+    while (!synth_->Silent() && MonotonicSeconds() < until) SDL_Delay(5);
+    SDL_Delay(static_cast<Uint32>(1000 * AudioBufferSamples / synth_->sampleRate() + 5));
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    synth_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  if (window_ != nullptr) SDL_Quit();
+  window_ = nullptr;
+}
+
+void SdlBackend::StartReplay(Script script) {
+  replay_.emplace(std::move(script));
+}
+
+void SdlBackend::updateRefreshPeriod() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    refreshPeriod_ = 1.0 / mode.refresh_rate;
+  } else {
+    refreshPeriod_ = 1.0 / 60.0;
+  }
+}
+
+void SdlBackend::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  held_ = screen_ != nullptr;
+}
+
+void SdlBackend::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closeRequested_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          held_ = screen_ != nullptr;
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          updateRefreshPeriod();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SDL_ShowCursor(SDL_DISABLE);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // The queue keeps its keys; the system sends no repeats to a window without focus.
+          SDL_ShowCursor(SDL_ENABLE);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = e.key.keysym;
+      if (IsFullscreenToggle(k.sym, k.mod)) {
+        if (e.key.repeat == 0) toggleFullscreen();
+        break;
+      }
+      if (replay_) break;  // the replay has the keyboard until it is used up
+      if (auto item = KeyPressItem(k.sym, k.scancode, k.mod, lineInput_)) keys_.push_back(*item);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (!lineInput_ || replay_) break;
+      for (char c : TypedTextToCp437(e.text.text)) {
+        keys_.push_back({InputItem::Key, static_cast<std::uint8_t>(c), 0});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+  if (StopSignalled()) closeRequested_ = true;
+}
+
+InputItem SdlBackend::pollInput() {
+  pumpEvents();
+  if (closeRequested_) return {InputItem::End, 0, 0};
+  InputItem item{InputItem::Idle, 0, 0};
+  if (replay_) {
+    item = replay_->pollInput();
+    if (item.kind == InputItem::End) {
+      // The script is used up: the live keyboard takes over at this very poll.
+      replay_.reset();
+      item = {InputItem::Idle, 0, 0};
+    }
+  }
+  if (!replay_ && item.kind == InputItem::Idle && !keys_.empty()) {
+    item = keys_.front();
+    keys_.pop_front();
+  }
+  if (recorder_ != nullptr) recorder_->Poll(item);
+  return item;
+}
+
+void SdlBackend::waitForInput() {
+  if (recorder_ != nullptr) recorder_->KeyWait();
+  if (replay_) {
+    // A replayed key wait passes its empty polls at the pace of frames.
+    sleepShowing(MonotonicSeconds() + BaseFramePeriodSeconds);
+    return;
+  }
+  for (;;) {
+    pumpEvents();
+    if (closeRequested_ || !keys_.empty()) return;
+    presentIfDue();
+    int timeout = LongestWaitMs;
+    if (held_) {
+      const double due = lastPresent_ + refreshPeriod_ - MonotonicSeconds();
+      timeout = std::clamp(static_cast<int>(due * 1000.0) + 1, 1, LongestWaitMs);
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) {
+      handleEvent(e);
+    } else if (!held_) {
+      return;  // the poll comes round again now and then, even with no event
+    }
+  }
+}
+
+double SdlBackend::secondsSinceMidnight() {
+  const double seconds = replay_ ? replay_->secondsSinceMidnight() : LocalSecondsSinceMidnight();
+  if (recorder_ != nullptr) recorder_->Clock(seconds);
+  return seconds;
+}
+
+double SdlBackend::now() {
+  return MonotonicSeconds();
+}
+
+void SdlBackend::sleepUntil(double t) {
+  sleepShowing(t);
+}
+
+void SdlBackend::sleepShowing(double t) {
+  if (held_) {
+    const double due = lastPresent_ + refreshPeriod_;
+    if (due < t) {
+      SleepUntilMonotonic(due);
+      presentNow();
+    }
+  }
+  SleepUntilMonotonic(t);
+}
+
+void SdlBackend::present(const Screen& screen) {
+  screen_ = &screen;
+  held_ = true;
+  presentIfDue();
+}
+
+void SdlBackend::presentIfDue() {
+  // A small tolerance, so that a present falling just short of a refresh is not put off a
+  // whole frame.
+  if (held_ && MonotonicSeconds() >= lastPresent_ + refreshPeriod_ - 0.0005) presentNow();
+}
+
+void SdlBackend::presentNow() {
+  held_ = false;
+  if (screen_ == nullptr) return;
+  lastPresent_ = MonotonicSeconds();
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  const std::uint8_t* src = screen_->pixels();
+  for (int y = 0; y < ScreenHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    const std::uint8_t* in = src + y * ScreenWidth;
+    for (int x = 0; x < ScreenWidth; ++x) row[x] = palette_[in[x] & 15];
+  }
+  SDL_UnlockTexture(texture_);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::playTone(double hz, double soundSeconds, double silentSeconds) {
+  if (synth_) synth_->Queue(hz, soundSeconds, silentSeconds);
+}
+
+void SdlBackend::paceFrame(float frameDelay) {
+  const double deadline = pacer_.NextDeadline(MonotonicSeconds(), FrameSeconds(frameDelay));
+  sleepShowing(deadline);
+}
+
+void SdlBackend::setLineInput(bool on) {
+  if (on == lineInput_) return;
+  lineInput_ = on;
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+}  // namespace hk

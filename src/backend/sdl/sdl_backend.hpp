@@ -1,0 +1,89 @@
+#pragma once
+// The game's backend in an SDL2 window: the surface through the palette into a streaming
+// texture, the keyboard as key events, the note queue as a square wave, frames on a steady
+// pace. A --play script can feed the first inputs, a recorder can write them all.
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/common/command_line.hpp"
+#include "backend/headless/headless.hpp"
+#include "backend/sdl/pacing.hpp"
+#include "backend/sdl/recorder.hpp"
+#include "backend/sdl/tone_synth.hpp"
+#include "platform/backend.hpp"
+
+namespace hk {
+
+// The largest whole multiple of 640 x 480 that fits an area (with room for a title bar), at
+// least 1.
+int FittingScale(int usableWidth, int usableHeight);
+
+class SdlBackend : public Backend {
+ public:
+  // Opens the window (and the audio unless muted); throws std::runtime_error when SDL fails.
+  explicit SdlBackend(const Options& options);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  InputItem pollInput() override;
+  void waitForInput() override;
+  double secondsSinceMidnight() override;
+  double now() override;
+  void sleepUntil(double t) override;
+  void present(const Screen& screen) override;
+  void playTone(double hz, double soundSeconds, double silentSeconds) override;
+  void paceFrame(float frameDelay) override;
+  void setLineInput(bool on) override;
+
+  // The inputs of `script` come first, at the game's pace; then the live keyboard.
+  void StartReplay(Script script);
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+
+  // Lets the last note fade out, then closes the window: the program is about to end.
+  void Close();
+
+ private:
+  void pumpEvents();
+  void handleEvent(const SDL_Event& e);
+  void toggleFullscreen();
+  void presentNow();
+  // Presents a present that was held back, once a refresh has passed since the last one.
+  void presentIfDue();
+  // Sleeps until t, showing a held-back present on the way.
+  void sleepShowing(double t);
+  void updateRefreshPeriod();
+  void openAudio();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::uint32_t palette_[16] = {};
+
+  const Screen* screen_ = nullptr;
+  bool held_ = false;  // a present waits for the next refresh
+  double lastPresent_ = -1e9;
+  double refreshPeriod_ = 1.0 / 60.0;
+
+  FramePacer pacer_;
+  std::deque<InputItem> keys_;
+  bool lineInput_ = false;
+  bool closeRequested_ = false;
+
+  std::optional<HeadlessBackend> replay_;
+  InputRecorder* recorder_ = nullptr;
+
+  SDL_AudioDeviceID audio_ = 0;
+  std::unique_ptr<ToneSynth> synth_;
+};
+
+// Set by SIGINT and SIGTERM; the backend ends the input at the next poll.
+void InstallStopSignals();
+bool StopSignalled();
+
+}  // namespace hk
