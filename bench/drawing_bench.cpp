@@ -85,6 +85,16 @@ void BM_FillBoxTaxiBody(benchmark::State& state) {
 }
 BENCHMARK(BM_FillBoxTaxiBody);
 
+void BM_FillBoxPlayfield(benchmark::State& state) {
+  auto screen = NewScreen();
+  int colour = 0;
+  for (auto _ : state) {
+    screen->FillBox(11, 41, 629, 449, colour++);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FillBoxPlayfield);
+
 void BM_DrawBoxPlayfield(benchmark::State& state) {
   auto screen = NewScreen();
   for (auto _ : state) {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace hk {
@@ -26,6 +26,38 @@ std::uint8_t ColourIndex(int colour) {
 
 bool OnScreen(int x, int y) {
   return x >= 0 && x <= MaxX && y >= 0 && y <= MaxY;
+}
+
+// Sets n >= 1 bytes from p. Long spans go to memset; for short ones, such as the rows of the
+// game's small boxes, a memset of a length the compiler knows to be small can become a slow
+// string instruction, so they are written with overlapping wide stores instead.
+void FillSpan(std::uint8_t* p, std::uint8_t c, int n) {
+  if (n >= 128) {
+    std::memset(p, c, static_cast<std::size_t>(n));
+    return;
+  }
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i v = _mm_set1_epi8(static_cast<char>(c));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 16), v);
+    return;
+  }
+#endif
+  if (n >= 8) {
+    const std::uint64_t v = 0x0101010101010101ull * c;
+    for (int i = 0; i + 8 <= n; i += 8) std::memcpy(p + i, &v, 8);
+    std::memcpy(p + n - 8, &v, 8);
+  } else if (n >= 4) {
+    const std::uint32_t v = 0x01010101u * c;
+    std::memcpy(p, &v, 4);
+    std::memcpy(p + n - 4, &v, 4);
+  } else {
+    p[0] = c;
+    p[n - 1] = c;
+    p[n / 2] = c;
+  }
 }
 
 // Region bits of a point outside the screen.
@@ -162,7 +194,7 @@ int ArcOffsetY(int r, float a) {
 
 int RoundCoord(float v) {
   if (v >= -CoordLimit && v <= CoordLimit) {
-#if defined(__SSE__)
+#if defined(__SSE2__)
     // Converts under the current rounding mode, which the game leaves at nearest-even.
     return _mm_cvtss_si32(_mm_set_ss(v));
 #else
@@ -205,7 +237,7 @@ void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
   std::uint8_t* p = pixels_.data() + y1 * ScreenWidth + x1;
   if (dy == 0) {
-    std::memset(p, colour, static_cast<std::size_t>(dx) + 1);
+    FillSpan(p, colour, dx + 1);
     return;
   }
   const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
@@ -274,9 +306,9 @@ void Screen::FillBox(float x1, float y1, float x2, float y2, int colour) {
   const int bottom = std::min(std::max(ay, by), MaxY);
   if (left > right || top > bottom) return;
   const std::uint8_t c = ColourIndex(colour);
-  const std::size_t width = static_cast<std::size_t>(right - left) + 1;
+  const int width = right - left + 1;
   std::uint8_t* row = pixels_.data() + top * ScreenWidth + left;
-  for (int y = top; y <= bottom; ++y, row += ScreenWidth) std::memset(row, c, width);
+  for (int y = top; y <= bottom; ++y, row += ScreenWidth) FillSpan(row, c, width);
 }
 
 void Screen::DrawCircle(float cx, float cy, float r) {
