@@ -223,8 +223,9 @@ TEST(RedCurtain, GrowsFromTheRightAndWrapsInFrame4777) {
 TEST(Sweepers, WrapInFrame1036AndAreDrawnAtTheirStartBordersThen) {
   Play p(17);
   for (int frame = 1; frame <= 1035; ++frame) {
+    const float before = p.g.sweepPos;
     ASSERT_EQ(p.step(), Flow::Continue);
-    ASSERT_GT(p.g.sweepPos, 0);
+    ASSERT_EQ(p.g.sweepPos, before + 0.6f);
     ASSERT_LE(p.g.sweepPos, 621.0f);
   }
   EXPECT_FALSE(columnIs(p.sc(), 10, 40, 140, Red));
@@ -427,6 +428,31 @@ TEST(SpinningLines, ReachTheCornerIn886AndStartOverIn1471) {
   }
 }
 
+TEST(SpinningLines, TurnAtTheCornerAndStartOverAtTheLimitsThemselves) {
+  struct Case {
+    std::string name;
+    float i, j, wantI, wantJ;
+  };
+  const float toCorner = 620.0f - 0.7f, toEnd = 410.0f - 0.7f;
+  ASSERT_EQ(toCorner + 0.7f, 620.0f);
+  ASSERT_EQ(toEnd + 0.7f, 410.0f);
+  const Case cases[] = {
+      {"along the top", 100, 0, 100 + 0.7f, 0},
+      {"reaches 620 exactly", toCorner, 0, 620, 0.7f},
+      {"held at 620", 620, 5, 620, 5 + 0.7f},
+      {"reaches 410 exactly", 620, toEnd, 0, 0},
+      {"just short of 410", 620, toEnd - 0.1f, 620, (toEnd - 0.1f) + 0.7f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play p(21);
+    p.g.boxInsetX = c.i, p.g.boxInsetY = c.j;
+    ASSERT_EQ(p.step(), Flow::Continue);
+    EXPECT_EQ(p.g.boxInsetX, c.wantI);
+    EXPECT_EQ(p.g.boxInsetY, c.wantJ);
+  }
+}
+
 TEST(SpinningLines, OnlyTheCurrentLineIsOnTheScreen) {
   struct Case {
     int level;
@@ -606,15 +632,38 @@ TEST(SlidingGap, SlidesTurnsAtItsLimitsAndAlwaysCovers71Pixels) {
   EXPECT_EQ(turnsLeft, (std::vector<int>{748, 2216}));
 }
 
-TEST(SlidingGap, ContinuesFromWhereItWasLeft) {
-  Play p(25);
-  p.g.gapX = 300.75f, p.g.gapSpeed = -0.75f;
-  ASSERT_EQ(p.step(), Flow::Continue);
-  EXPECT_EQ(p.g.gapX, 300.0f);
-  EXPECT_EQ(p.sc().PixelColour(301, 230), Black);
-  EXPECT_EQ(p.sc().PixelColour(371, 230), Black);
-  EXPECT_EQ(p.sc().PixelColour(300, 230), Red);
-  EXPECT_EQ(p.sc().PixelColour(372, 230), Red);
+TEST(SlidingGap, ContinuesFromWhereItWasLeftAndTurnsAtTheLimitsThemselves) {
+  struct Case {
+    float gapX, gapSpeed, wantX, wantSpeed;
+  };
+  const Case cases[] = {
+      {300.75f, -0.75f, 300, -0.75f},
+      {300, 0.75f, 300.75f, 0.75f},
+      {10.75f, -0.75f, 10, 0.75f},
+      {11.5f, -0.75f, 10.75f, -0.75f},
+      {559.25f, 0.75f, 560, -0.75f},
+      {558.5f, 0.75f, 559.25f, 0.75f},
+      {5, 0, 5, 0.75f},
+      {560, 0, 560, -0.75f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gapX);
+    Play p(25);
+    p.g.gapX = c.gapX, p.g.gapSpeed = c.gapSpeed;
+    ASSERT_EQ(p.step(), Flow::Continue);
+    EXPECT_EQ(p.g.gapX, c.wantX);
+    EXPECT_EQ(p.g.gapSpeed, c.wantSpeed);
+    // Drawn where it stood before it moved.
+    const int left = RoundCoord(c.gapX);
+    EXPECT_EQ(p.sc().PixelColour(left, 230), Black);
+    EXPECT_EQ(p.sc().PixelColour(left + 70, 230), Black);
+    if (left > 10) {
+      EXPECT_EQ(p.sc().PixelColour(left - 1, 230), Red);
+    }
+    if (left + 71 <= 630) {
+      EXPECT_EQ(p.sc().PixelColour(left + 71, 230), Red);
+    }
+  }
 }
 
 // ---- Hazards stay still off their own levels -----------------------------------------------
