@@ -1,5 +1,6 @@
 #include "backend/sdl/tone_synth.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hk {
@@ -66,6 +67,10 @@ bool ToneSynth::Silent() {
 
 void ToneSynth::Render(float* out, std::size_t count) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!active_ && count_ == 0 && gain_ == 0.0f && lowPass_ == 0.0f && dcOut_ == 0.0f) {
+    std::fill(out, out + count, 0.0f);  // the long silences cost nothing
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     while (active_ && current_.soundSamples == 0 && current_.silentSamples == 0) {
       active_ = takeNext();
@@ -110,8 +115,8 @@ void ToneSynth::Render(float* out, std::size_t count) {
     float y = lowPass_ - dcIn_ + dcCoeff_ * dcOut_;
     dcIn_ = lowPass_;
     dcOut_ = y;
-    if (std::fabs(dcOut_) < 1e-12f) dcOut_ = 0;  // no denormals in the long silences
-    if (std::fabs(lowPass_) < 1e-12f) lowPass_ = 0;
+    if (std::fabs(dcOut_) < 1e-7f) dcOut_ = 0;  // no denormals in the long silences
+    if (std::fabs(lowPass_) < 1e-7f) lowPass_ = 0;
     out[i] = y * Level;
   }
 }
