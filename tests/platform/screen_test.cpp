@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -226,6 +229,60 @@ TEST_F(ScreenTest, LinesAreClippedToTheScreen) {
   s.ClearScreen();
   s.DrawLine(320, -1000, 320, 1000, 7);
   EXPECT_EQ(NonZero(s), Rect(320, 0, 320, 479));
+}
+
+// Pseudo-random lines: on the screen each is one pixel per step of its major axis, ends
+// included, never further than half a pixel from the true line, and the same in both
+// directions; clipped ones stay within a pixel of the true line and inside their end points.
+TEST_F(ScreenTest, RandomLinesFollowTheTrueLine) {
+  std::uint32_t seed = 12345;
+  auto next = [&](int lo, int hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+  };
+  for (int i = 0; i < 300; ++i) {
+    const bool clipped = i % 2 == 1;
+    const int x1 = clipped ? next(-300, 940) : next(0, 639);
+    const int y1 = clipped ? next(-300, 780) : next(0, 479);
+    const int short_ = i % 3 == 0;
+    const int x2 = short_    ? std::clamp(x1 + next(-12, 12), 0, 639)
+                   : clipped ? next(-300, 940)
+                             : next(0, 639);
+    const int y2 = short_    ? std::clamp(y1 + next(-12, 12), 0, 479)
+                   : clipped ? next(-300, 780)
+                             : next(0, 479);
+    Screen s, back;
+    s.DrawLine(x1, y1, x2, y2, 1);
+    back.DrawLine(x2, y2, x1, y1, 1);
+    const PointSet pixels = NonZero(s);
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool xMajor = dx >= dy;
+    const double tolerance = clipped ? 1.0 : 0.5;
+    for (auto [x, y] : pixels) {
+      double off;
+      if (dx == 0 && dy == 0)
+        off = std::abs(x - x1) + std::abs(y - y1);
+      else if (xMajor)
+        off = std::abs(y - (y1 + double(y2 - y1) * (x - x1) / (x2 - x1)));
+      else
+        off = std::abs(x - (x1 + double(x2 - x1) * (y - y1) / (y2 - y1)));
+      ASSERT_LE(off, tolerance) << x1 << "," << y1 << " " << x2 << "," << y2 << " at " << x << ","
+                                << y;
+      ASSERT_TRUE(xMajor ? (x >= std::min(x1, x2) && x <= std::max(x1, x2))
+                         : (y >= std::min(y1, y2) && y <= std::max(y1, y2)));
+    }
+    if (!clipped) {
+      ASSERT_EQ(static_cast<int>(pixels.size()), std::max(dx, dy) + 1)
+          << x1 << "," << y1 << " " << x2 << "," << y2;
+      ASSERT_TRUE(pixels.count({x1, y1}) && pixels.count({x2, y2}));
+      ASSERT_EQ(pixels, NonZero(back)) << x1 << "," << y1 << " " << x2 << "," << y2;
+    } else {
+      const double mx = (x1 + x2) / 2.0, my = (y1 + y2) / 2.0;
+      if (mx > 5 && mx < 634 && my > 5 && my < 474) {
+        ASSERT_FALSE(pixels.empty()) << x1 << "," << y1 << " " << x2 << "," << y2;
+      }
+    }
+  }
 }
 
 TEST_F(ScreenTest, BoxSetsItsFourSidesOnly) {
