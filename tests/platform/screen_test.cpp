@@ -353,6 +353,19 @@ TEST_F(ScreenTest, FillBoxCoversTheVisiblePartOfItsRectangle) {
   }
 }
 
+// Rows of every width are set exactly, the bytes on either side untouched.
+TEST_F(ScreenTest, RowsOfEveryWidthAreExact) {
+  for (int width = 1; width <= 300; width += width < 40 ? 1 : 37) {
+    Screen s;
+    s.FillBox(3, 7, static_cast<float>(2 + width), 8, 11);
+    s.DrawLine(static_cast<float>(600 - width), 20, 599, 20, 12);
+    PointSet expected = Rect(3, 7, 2 + width, 8);
+    const PointSet line = Rect(600 - width, 20, 599, 20);
+    expected.insert(line.begin(), line.end());
+    EXPECT_EQ(NonZero(s), expected) << "width " << width;
+  }
+}
+
 PointSet CirclePixels(const std::vector<Point>& quadrant, int x0, int y0) {
   PointSet out;
   for (auto [x, y] : quadrant) {
