@@ -46,8 +46,12 @@ class Cli : public testing::Test {
  protected:
   void SetUp() override {
     const char* game = std::getenv("HK_GAME");
-    if (!game || !*game) GTEST_SKIP() << "HK_GAME is not set";
+#ifdef HK_GAME_PATH
+    if (!game || !*game) game = HK_GAME_PATH;
+#endif
+    ASSERT_TRUE(game && *game) << "set HK_GAME to the program to test";
     game_ = game;
+    ASSERT_TRUE(fs::exists(game_)) << game_;
     std::string tmpl = (fs::temp_directory_path() / "hk_cli_XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
