@@ -87,8 +87,9 @@ Flow playFrame(GameState& g, Services& s) {
   Screen& sc = s.screen;
   sc.SetTextColour(White);
 
-  // The slow-down: frameDelay empty iterations once stood here. The backend's pacing stands
-  // for them, lengthening every frame in proportion to the setting.
+  // The slow-down. An empty loop of frameDelay iterations would take no time at all on a
+  // present-day machine, so the backend's frame pacing stands for it: every frame lasts a base
+  // period plus a part in proportion to frameDelay.
   s.backend.present(sc);
   s.backend.paceFrame(g.frameDelay);
 
