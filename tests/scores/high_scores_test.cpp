@@ -62,6 +62,10 @@ struct CheckCase {
   std::string after;               // the file afterwards
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class HighScoreCheck : public InTempDir, public testing::WithParamInterface<CheckCase> {};
 
 TEST_P(HighScoreCheck, AsksForTheExpectedNamesAndStoresThem) {
@@ -231,6 +235,10 @@ struct ReadCase {
   int error;
   std::vector<std::pair<std::string, float>> entries;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HighScoreRead : public InTempDir, public testing::WithParamInterface<ReadCase> {};
 
