@@ -13,6 +13,30 @@
 
 namespace {
 
+constexpr std::uint8_t Transparent = 16;
+
+// Black that the outside can reach becomes transparent; black inside the figure (the letters)
+// stays black.
+void clearBackground(std::vector<std::uint8_t>& pixels, int size) {
+  std::vector<int> stack;
+  auto visit = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= size || y >= size) return;
+    std::uint8_t& p = pixels[static_cast<std::size_t>(y) * size + x];
+    if (p != 0) return;
+    p = Transparent;
+    stack.push_back(y * size + x);
+  };
+  for (int i = 0; i < size; ++i) {
+    visit(i, 0), visit(i, size - 1), visit(0, i), visit(size - 1, i);
+  }
+  while (!stack.empty()) {
+    const int at = stack.back();
+    stack.pop_back();
+    const int x = at % size, y = at / size;
+    visit(x + 1, y), visit(x - 1, y), visit(x, y + 1), visit(x, y - 1);
+  }
+}
+
 bool writeIcon(const std::string& path, const std::vector<std::uint8_t>& pixels, int size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -26,12 +50,17 @@ bool writeIcon(const std::string& path, const std::vector<std::uint8_t>& pixels,
   png_init_io(png, f);
   png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i)
+  // The standard colours, then one transparent entry for the background.
+  png_color palette[Transparent + 1];
+  png_byte alpha[Transparent + 1];
+  for (int i = 0; i < 16; ++i) {
     palette[i] = {hk::StandardPalette[i].r, hk::StandardPalette[i].g, hk::StandardPalette[i].b};
-  png_set_PLTE(png, info, palette, 16);
-  png_byte alpha[1] = {0};
-  png_set_tRNS(png, info, alpha, 1, nullptr);
+    alpha[i] = 255;
+  }
+  palette[Transparent] = {0, 0, 0};
+  alpha[Transparent] = 0;
+  png_set_PLTE(png, info, palette, Transparent + 1);
+  png_set_tRNS(png, info, alpha, Transparent + 1, nullptr);
   png_write_info(png, info);
   for (int y = 0; y < size; ++y)
     png_write_row(png, const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * size));
@@ -64,8 +93,11 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size);
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x)
-        pixels[static_cast<std::size_t>(y) * size + x] = screen.at(left + x / scale, top + y / scale);
-    const std::string path = std::string(argv[1]) + "/holvikiituri-" + std::to_string(size) + ".png";
+        pixels[static_cast<std::size_t>(y) * size + x] =
+            screen.at(left + x / scale, top + y / scale);
+    clearBackground(pixels, size);
+    const std::string path =
+        std::string(argv[1]) + "/holvikiituri-" + std::to_string(size) + ".png";
     if (!writeIcon(path, pixels, size)) {
       std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
       return 1;

@@ -17,7 +17,8 @@ void showLevelTitle(GameState& g, Screen& sc) {
   PrintText(sc, "RATA");
   PrintNumber(sc, g.level);
   EndLine(sc);
-  g.password = passwordForLevel(g.level).value_or(std::string_view());
+  // A level without a password (none in play) leaves the old one standing.
+  if (auto password = passwordForLevel(g.level)) g.password = *password;
 }
 
 // The password in red, then nothing until space; every other key is taken and ignored.
