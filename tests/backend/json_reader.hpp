@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/common/cp437.hpp"
+
 namespace hk::test {
 
 struct Json {
@@ -166,24 +168,6 @@ class JsonReader {
     return v;
   }
 
-  static void utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
   std::string string() {
     expect('"');
     std::string out;
@@ -233,7 +217,7 @@ class JsonReader {
           } else if (u >= 0xDC00 && u <= 0xDFFF) {
             fail("lone surrogate");
           }
-          utf8(out, u);
+          AppendUtf8(out, static_cast<char32_t>(u));
           break;
         }
         default:
