@@ -188,6 +188,7 @@ void SdlBackend::updateRefreshPeriod() {
 void SdlBackend::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
   held_ = screen_ != nullptr;
 }
 
@@ -204,6 +205,7 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
+          redraw_ = true;
           held_ = screen_ != nullptr;
           break;
         case SDL_WINDOWEVENT_MOVED:
@@ -275,6 +277,8 @@ void SdlBackend::waitForInput() {
     sleepShowing(MonotonicSeconds() + BaseFramePeriodSeconds);
     return;
   }
+  // Sleeps until a key arrives or the program is to end; the time-out only lets a held-back
+  // present and a stop signal through.
   for (;;) {
     pumpEvents();
     if (closeRequested_ || !keys_.empty()) return;
@@ -285,11 +289,7 @@ void SdlBackend::waitForInput() {
       timeout = std::clamp(static_cast<int>(due * 1000.0) + 1, 1, LongestWaitMs);
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout)) {
-      handleEvent(e);
-    } else if (!held_) {
-      return;  // the poll comes round again now and then, even with no event
-    }
+    if (SDL_WaitEventTimeout(&e, timeout)) handleEvent(e);
   }
 }
 
@@ -333,11 +333,16 @@ void SdlBackend::presentIfDue() {
 void SdlBackend::presentNow() {
   held_ = false;
   if (screen_ == nullptr) return;
+  const std::uint8_t* src = screen_->pixels();
+  const std::size_t size = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
+  // A key wait presents before every sleep; an unchanged picture is not drawn again.
+  if (!redraw_ && shown_.size() == size && std::memcmp(shown_.data(), src, size) == 0) return;
+  redraw_ = false;
+  shown_.assign(src, src + size);
   lastPresent_ = MonotonicSeconds();
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  const std::uint8_t* src = screen_->pixels();
   for (int y = 0; y < ScreenHeight; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
     const std::uint8_t* in = src + y * ScreenWidth;

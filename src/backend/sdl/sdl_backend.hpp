@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/common/command_line.hpp"
 #include "backend/headless/headless.hpp"
@@ -48,6 +49,9 @@ class SdlBackend : public Backend {
   // Lets the last note fade out, then closes the window: the program is about to end.
   void Close();
 
+  // Monotonic time at which the last present reached the renderer (for measurements).
+  double lastPresentTime() const { return lastPresent_; }
+
  private:
   void pumpEvents();
   void handleEvent(const SDL_Event& e);
@@ -66,7 +70,9 @@ class SdlBackend : public Backend {
   std::uint32_t palette_[16] = {};
 
   const Screen* screen_ = nullptr;
-  bool held_ = false;  // a present waits for the next refresh
+  bool held_ = false;                // a present waits for the next refresh
+  bool redraw_ = true;               // the window needs its picture again, changed or not
+  std::vector<std::uint8_t> shown_;  // the surface as last presented
   double lastPresent_ = -1e9;
   double refreshPeriod_ = 1.0 / 60.0;
 
