@@ -1,7 +1,9 @@
 // Measures the time from a key event to the present that shows its effect, in the real window
 // backend: a second thread posts key presses at random moments, the main thread runs frames as
 // the game does (poll, draw, present, pace) and notes when the frame that took each key has
-// been presented. Prints the median, the 99th percentile and the worst case in milliseconds.
+// been presented. Prints the median, the 99th percentile and the worst case in milliseconds,
+// once for a picture that also changes in every frame (as in play, where presents run at the
+// display's refresh rate) and once for a still picture (as in the menus).
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,14 +18,9 @@
 #include "backend/sdl/sdl_backend.hpp"
 #include "platform/screen.hpp"
 
-int main(int argc, char** argv) {
-  const int presses = argc > 1 ? std::atoi(argv[1]) : 200;
-  hk::Options options;
-  options.scale = 2;
-  options.mute = true;
-  hk::SdlBackend backend(options);
-  static hk::Screen screen;
+namespace {
 
+void Measure(hk::SdlBackend& backend, hk::Screen& screen, int presses, bool moving) {
   std::atomic<double> postedAt{0};
   std::atomic<bool> taken{true};
   std::thread poster([&] {
@@ -45,6 +42,7 @@ int main(int argc, char** argv) {
   std::vector<double> latencies;
   double waitingSince = -1, keyPostedAt = 0;
   int colour = 1;
+  int frame = 0;
   while (static_cast<int>(latencies.size()) < presses) {
     const hk::InputItem item = backend.pollInput();
     if (item.kind == hk::InputItem::Key) {
@@ -54,6 +52,10 @@ int main(int argc, char** argv) {
       keyPostedAt = postedAt.load();
       waitingSince = hk::MonotonicSeconds();
       taken.store(true);
+    }
+    if (moving) {
+      ++frame;
+      screen.DrawLine(frame % 640, 0, frame % 640, 479, frame / 640 % 2 ? 1 : 15);
     }
     backend.present(screen);
     backend.paceFrame(0);
@@ -67,7 +69,21 @@ int main(int argc, char** argv) {
   const auto ms = [&](double q) {
     return 1000 * latencies[std::min(latencies.size() - 1, std::size_t(q * latencies.size()))];
   };
-  std::printf("key to present over %d presses: median %.2f ms, 99%% %.2f ms, worst %.2f ms\n",
-              presses, ms(0.5), ms(0.99), 1000 * latencies.back());
+  std::printf(
+      "key to present, %s picture, %d presses: median %.2f ms, 99%% %.2f ms, worst %.2f ms\n",
+      moving ? "changing" : "still", presses, ms(0.5), ms(0.99), 1000 * latencies.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int presses = argc > 1 ? std::atoi(argv[1]) : 200;
+  hk::Options options;
+  options.scale = 2;
+  options.mute = true;
+  hk::SdlBackend backend(options);
+  static hk::Screen screen;
+  Measure(backend, screen, presses, true);
+  Measure(backend, screen, presses, false);
   return 0;
 }

@@ -349,7 +349,10 @@ void SdlBackend::presentNow() {
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette_[in[x] & 15];
   }
   SDL_UnlockTexture(texture_);
-  SDL_RenderClear(renderer_);
+  // The bars beside a letterboxed picture are cleared; a window of exactly 4:3 has none.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w * ScreenHeight != h * ScreenWidth) SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
