@@ -3,8 +3,10 @@
 #include "platform/screen.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -157,6 +159,15 @@ void ForEachCircleOffset(int r, Plot plot) {
     --y;
   } while (y >= 0);
 }
+
+// Arcs of a smaller radius are drawn from a list of their offsets: a quarter of the circle of
+// radius r has at most r * sqrt(2) + 2 of them.
+constexpr int MaxArcRadius = 1000;
+constexpr int MaxArcOffsets = 1420;
+
+struct Offset {
+  std::int32_t x, y, row;  // row = y * ScreenWidth
+};
 
 // Rounded radius of a circle; radius 0 draws as radius 1.
 int CircleRadius(float r) {
@@ -348,18 +359,99 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
   const int pe = DirectionCode(ArcOffsetX(radius, end), ArcOffsetY(radius, end));
   const bool inner = pe > ps;  // otherwise the arc passes angle 0
   const bool whole = CircleOnScreen(x0, y0, radius);
+  auto kept = [&](int p) { return inner ? (p >= ps && p <= pe) : (p >= ps || p <= pe); };
   auto put = [&](int dx, int dy) {
-    const int p = DirectionCode(dx, dy);
-    if (inner ? (p < ps || p > pe) : (p < ps && p > pe)) return;
+    if (!kept(DirectionCode(dx, dy))) return;
     const int x = x0 + dx, y = y0 + dy;
     if (whole || OnScreen(x, y)) pixels_[y * ScreenWidth + x] = c;
   };
-  ForEachCircleOffset(radius, [&](int x, int y) {
+
+  // The direction codes are meant for radii below 1000; beyond that every pixel is tested.
+  if (radius >= MaxArcRadius) {
+    ForEachCircleOffset(radius, [&](int x, int y) {
+      put(x, y);
+      put(x, -y);
+      put(-x, -y);
+      put(-x, y);
+    });
+    return;
+  }
+
+  // Every pixel is decided by its own direction code alone and all get the one colour, so the
+  // order of the writes does not matter. Off the axes, each of the four mirror images of the
+  // quadrant has codes that are linear in the offset and strictly monotonic along the list of
+  // offsets (x grows and y falls from one to the next), so the pixels that an interval of codes
+  // keeps are one run of the list, found by bisection and then written without tests. Offsets
+  // on an axis, the first and the last of the list, are tested on their own.
+  Offset offsets[MaxArcOffsets];
+  int count = 0;
+  ForEachCircleOffset(radius, [&](int x, int y) { offsets[count++] = {x, y, y * ScreenWidth}; });
+  const Offset* list = offsets;
+  std::uint8_t* const surface = pixels_.data();
+  auto run = [=](int from, int to, auto sx, auto sy) {
+    if (whole) {
+      std::uint8_t* const centre = surface + y0 * ScreenWidth + x0;
+      for (int i = from; i <= to; ++i) {
+        centre[(sy() > 0 ? list[i].row : -list[i].row) + (sx() > 0 ? list[i].x : -list[i].x)] = c;
+      }
+      return;
+    }
+    for (int i = from; i <= to; ++i) {
+      const int x = x0 + sx() * list[i].x, y = y0 + sy() * list[i].y;
+      if (OnScreen(x, y)) surface[y * ScreenWidth + x] = c;
+    }
+  };
+  // The mirror image (sx * x, sy * y), whose codes are base + ax * x + ay * y off the axes.
+  auto mirror = [&](auto sx, auto sy, int base, int ax, int ay) {
+    const int first = 1, last = count - 2;
+    if (first > last) return;
+    auto code = [&](int i) { return base + ax * list[i].x + ay * list[i].y; };
+    const bool rising = ax > 0;  // ax = -ay: the code follows x - y or y - x
+    // The first index from `first` on where pred holds, for pred false and then true.
+    auto firstTrue = [&](auto pred) {
+      int lo = first, hi = last + 1;
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (pred(code(mid))) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      return lo;
+    };
+    // Writes the run of codes from lo to hi (both included).
+    auto keep = [&](long lo, long hi) {
+      int from, to;
+      if (rising) {
+        from = firstTrue([&](int p) { return p >= lo; });
+        to = firstTrue([&](int p) { return p > hi; }) - 1;
+      } else {
+        from = firstTrue([&](int p) { return p <= hi; });
+        to = firstTrue([&](int p) { return p < lo; }) - 1;
+      }
+      if (from <= to) run(from, to, sx, sy);
+    };
+    if (inner) {
+      keep(ps, pe);
+    } else {
+      keep(LONG_MIN, pe);
+      keep(ps, LONG_MAX);
+    }
+  };
+  using Plus = std::integral_constant<int, 1>;
+  using Minus = std::integral_constant<int, -1>;
+  mirror(Plus(), Plus(), 6000, 1, -1);    // (x, y): 6000 + x - y
+  mirror(Plus(), Minus(), 0, -1, 1);      // (x, -y): y - x
+  mirror(Minus(), Minus(), 2000, 1, -1);  // (-x, -y): 2000 + x - y
+  mirror(Minus(), Plus(), 4000, -1, 1);   // (-x, y): 4000 - x + y
+  for (const int i : {0, count - 1}) {
+    const int x = list[i].x, y = list[i].y;
     put(x, y);
     put(x, -y);
     put(-x, -y);
     put(-x, y);
-  });
+  }
 }
 
 int Screen::PixelColour(float x, float y) const {

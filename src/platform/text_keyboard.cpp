@@ -93,6 +93,24 @@ NumberText FormatNumber(double value, int digits, bool blanks) {
     return out;
   }
 
+  // Whole and half numbers, such as the game's money, meter and counters, have a short exact
+  // decimal form: while it has no more digits than are kept, it is printed as it is.
+  if (magnitude < 1e15 && magnitude * 2 == std::floor(magnitude * 2)) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    const bool half = static_cast<double>(whole) != magnitude;
+    std::uint64_t limit = 1;
+    for (int i = half ? 1 : 0; i < digits; ++i) limit *= 10;
+    if (whole < limit) {
+      char text[24];
+      int n = 0;
+      for (std::uint64_t w = whole; w != 0; w /= 10) text[n++] = static_cast<char>('0' + w % 10);
+      while (n > 0) out.push_back(text[--n]);
+      if (half) Append(out, ".5");
+      if (blanks) out.push_back(' ');
+      return out;
+    }
+  }
+
   // The decimal expansion, far beyond the digits kept, so that the dropped digit is exact and
   // a dropped 5 rounds the magnitude up (printf alone would round a tie to even).
   constexpr int Precision = 60;
@@ -168,6 +186,23 @@ void MoveTextCursor(Screen& screen, int row, int column) {
 void PrintText(Screen& screen, std::string_view text) {
   const int n = static_cast<int>(text.size());
   if (n <= TextColumns && screen.cursorColumn + n - 1 > TextColumns) EndLine(screen);
+  // A text that ends before the last column of a row on the screen: its cells lie side by side.
+  const int row = screen.cursorRow, column = screen.cursorColumn;
+  if (row >= 1 && row <= TextRows && column >= 1 && column + n < TextColumns) {
+    const std::uint64_t colour = static_cast<std::uint64_t>(screen.CurrentColour() & 15);
+    std::uint8_t* cell = CellOrigin(screen, row, column);
+    for (char c : text) {
+      const std::uint8_t* glyph = Font[static_cast<unsigned char>(c)];
+      std::uint8_t* p = cell;
+      for (int y = 0; y < CellHeight; ++y, p += ScreenWidth) {
+        const std::uint64_t rowPixels = RowMasks[glyph[y]] * colour;
+        std::memcpy(p, &rowPixels, CellWidth);
+      }
+      cell += CellWidth;
+    }
+    screen.cursorColumn = column + n;
+    return;
+  }
   for (char c : text) {
     PaintCell(screen, screen.cursorRow, screen.cursorColumn, static_cast<unsigned char>(c));
     AdvanceCursor(screen);
