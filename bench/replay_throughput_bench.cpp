@@ -229,4 +229,27 @@ void BM_ReplayLevelFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayLevelFlight)->DenseRange(1, 25)->Unit(benchmark::kMillisecond);
 
+// The flights of all 25 levels one after the other: one figure for the whole game.
+void BM_ReplayAllLevels(benchmark::State& state) {
+  std::vector<hk::Script> scripts(25);
+  for (int level = 1; level <= 25; ++level) {
+    std::string error;
+    if (!hk::ParseScript(LevelFlightScript(level, 20000), scripts[level - 1], error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  ScratchDir scratch;
+  std::uint64_t frames = 0, runs = 0;
+  for (auto _ : state) {
+    for (const hk::Script& script : scripts) {
+      scratch.reset();
+      frames += Play(script);
+      ++runs;
+    }
+  }
+  Report(state, frames, runs);
+}
+BENCHMARK(BM_ReplayAllLevels)->Unit(benchmark::kMillisecond);
+
 }  // namespace
