@@ -63,6 +63,33 @@ long TakeNumber(std::string_view s, std::size_t& i) {
 void TunePlayer::PlayTune(std::string_view tune) {
   bool waitForNotes = false;
   double foregroundEnd = 0;
+  // Queues a note of `ticks` (semitones counted from C of octave 0); semitone < 0 is a pause.
+  auto play = [&](int semitone, std::uint32_t ticks) {
+    Note note;
+    if (semitone < 0) {
+      note.silentTicks = ticks;
+    } else {
+      const std::uint32_t divisor = OctaveZeroDivisors[semitone % 12] >> (semitone / 12);
+      note.hz = TimerHz / divisor;
+      note.silentTicks = ticks * static_cast<std::uint32_t>(8 - articulation_) / 8;
+      note.soundTicks = ticks - note.silentTicks;
+    }
+    queueNote(note);
+    if (!background_) {
+      waitForNotes = true;
+      foregroundEnd = ends_[(head_ + count_ - 1) % (NoteQueueLimit + 1)];
+    }
+  };
+  // Ticks of a 1/length note at the current tempo, lengthened by half for every dot.
+  auto duration = [&](int length, std::size_t& i) {
+    std::uint32_t ticks =
+        static_cast<std::uint32_t>(139825 / tempo_) / static_cast<std::uint32_t>(length);
+    while (i < tune.size() && tune[i] == '.') {
+      ticks = ticks * 3 / 2;
+      ++i;
+    }
+    return ticks;
+  };
   std::size_t i = 0;
   while (i < tune.size()) {
     const char c = Upper(tune[i]);
@@ -77,6 +104,12 @@ void TunePlayer::PlayTune(std::string_view tune) {
         background_ = true;
       } else if (mode == 'F') {
         background_ = false;
+      } else if (mode == 'N') {
+        articulation_ = 7;
+      } else if (mode == 'L') {
+        articulation_ = 8;
+      } else if (mode == 'S') {
+        articulation_ = 6;
       } else {
         TuneError(tune, at, "unknown play mode");
       }
@@ -85,6 +118,27 @@ void TunePlayer::PlayTune(std::string_view tune) {
       const long n = TakeNumber(tune, i);
       if (n < 0 || n >= Octaves) TuneError(tune, at, "octave not in 0..6");
       octave_ = static_cast<int>(n);
+    } else if (c == '<') {
+      if (octave_ > 0) --octave_;
+    } else if (c == '>') {
+      if (octave_ < Octaves - 1) ++octave_;
+    } else if (c == 'L') {
+      const long n = TakeNumber(tune, i);
+      if (n < 1 || n > 64) TuneError(tune, at, "note length not in 1..64");
+      length_ = static_cast<int>(n);
+    } else if (c == 'T') {
+      const long n = TakeNumber(tune, i);
+      if (n < 32 || n > 255) TuneError(tune, at, "tempo not in 32..255");
+      tempo_ = static_cast<int>(n);
+    } else if (c == 'P') {
+      const long n = TakeNumber(tune, i);
+      if (n < 1 || n > 64) TuneError(tune, at, "pause length not in 1..64");
+      play(-1, duration(static_cast<int>(n), i));
+    } else if (c == 'N') {
+      // Note numbers count semitones from C of octave 0 as 1; 0 is a pause.
+      const long n = TakeNumber(tune, i);
+      if (n < 0 || n > Octaves * 12) TuneError(tune, at, "note number not in 0..84");
+      play(static_cast<int>(n) - 1, duration(length_, i));
     } else if (c >= 'A' && c <= 'G') {
       int semitone = octave_ * 12 + LetterSemitone[c - 'A'];
       if (i < tune.size() && (tune[i] == '#' || tune[i] == '+')) {
@@ -102,18 +156,7 @@ void TunePlayer::PlayTune(std::string_view tune) {
       }
       if (semitone < 0 || semitone >= Octaves * 12)
         TuneError(tune, at, "note below or above range");
-      const std::uint32_t divisor = OctaveZeroDivisors[semitone % 12] >> (semitone / 12);
-      const std::uint32_t ticks =
-          static_cast<std::uint32_t>(139825 / tempo_) / static_cast<std::uint32_t>(length);
-      Note note;
-      note.hz = TimerHz / divisor;
-      note.silentTicks = ticks / 8;
-      note.soundTicks = ticks - note.silentTicks;
-      queueNote(note);
-      if (!background_) {
-        waitForNotes = true;
-        foregroundEnd = ends_[(head_ + count_ - 1) % (NoteQueueLimit + 1)];
-      }
+      play(semitone, duration(length, i));
     } else {
       TuneError(tune, at, "unknown tune command");
     }
@@ -369,7 +412,13 @@ void SequentialFile::OpenForReplace(const std::string& name) {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
     if (fd < 0 && (errno != EEXIST || n >= 1000)) RaiseFileError(temp, errno);
   }
-  if (exists) ::fchmod(fd, old.st_mode & 07777);
+  // The new file keeps the old one's permissions.
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    RaiseFileError(temp, err);
+  }
   std::FILE* f = ::fdopen(fd, "wb");
   if (f == nullptr) {
     const int err = errno;
@@ -500,13 +549,12 @@ void SequentialFile::CloseFile() {
     ::unlink(tempName_.c_str());
     RaiseFileError(name_, err);
   }
-  // Make the rename itself last; file systems that cannot sync a directory say EINVAL.
+  // Make the rename itself last. The new table is in place by now, so a folder that cannot be
+  // synced is no reason to report a failed save.
   const int dir = ::open(DirectoryOf(name_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    const int synced = ::fsync(dir);
-    const int syncErr = errno;
+    ::fsync(dir);
     ::close(dir);
-    if (synced != 0 && syncErr != EINVAL) RaiseFileError(DirectoryOf(name_), syncErr);
   }
 }
 

@@ -44,6 +44,7 @@ class TunePlayer {
   int octave_ = 4;
   int length_ = 4;
   int tempo_ = 120;
+  int articulation_ = 7;  // eighths of a note that sound: 8 legato, 7 normal, 6 staccato
   bool background_ = false;
   // End times (backend clock) of queued notes, oldest first, as a ring.
   double ends_[NoteQueueLimit + 1] = {};

@@ -176,16 +176,16 @@ TEST(TunePlayer, WaitUntilSilentWaitsForTheLastNote) {
 
 TEST(TunePlayer, StringsOutsideTheNoteLanguageAreIllegalFunctionCalls) {
   const char* cases[] = {
-      "x",     "mb x", "h",
-      "m",     "mx",   "mn",
-      "ml",    "ms",   "o",
-      "o7",    "o-1",  "o99999999999999999999",
-      "c0",    "c65",  "c99999999999999999999",
-      "o0c-",  "o6b#", "c#-",
-      "c.",    "c 22", "t120",
-      "l8",    "p4",   "n12",
-      ">",     "<",    "mb o3c22x",
-      "c\x84", "\t",
+      "x",         "mb x",  "h",
+      "m",         "mx",    "o",
+      "o7",        "o-1",   "o99999999999999999999",
+      "c0",        "c65",   "c99999999999999999999",
+      "o0c-",      "o6b#",  "c#-",
+      "c 22",      "t31",   "t256",
+      "t",         "l0",    "l65",
+      "l",         "p0",    "p65",
+      "p",         "n85",   "n",
+      "mb o3c22x", "c\x84", "\t",
   };
   for (const char* tune : cases) {
     SCOPED_TRACE(tune);
@@ -194,6 +194,37 @@ TEST(TunePlayer, StringsOutsideTheNoteLanguageAreIllegalFunctionCalls) {
     EXPECT_EQ(ErrorOf([&] { rig.s.tunes.PlayTune(tune); }, &text), ErrorIllegalFunctionCall);
     EXPECT_EQ(text.rfind("Error 5: ", 0), 0u) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos);
+  }
+}
+
+// The rest of the note language: lengths, tempo, dots, pauses, note numbers, octave steps and
+// the three articulations. Each case is one note; its tone and its sounding and silent ticks.
+TEST(TunePlayer, TheWholeNoteLanguageQueuesItsNotes) {
+  const struct {
+    const char* tune;
+    double hz;
+    std::uint32_t sound, silent;
+  } cases[] = {
+      {"mb l8 o3c", 1193180.0 / 2259, 127, 18},    // 1165 / 8 = 145 ticks
+      {"mb t60 o3c4", 1193180.0 / 2259, 510, 72},  // 2330 / 4 = 582
+      {"mb o3c4.", 1193180.0 / 2259, 382, 54},     // 291 * 3 / 2 = 436
+      {"mb ml o3c4", 1193180.0 / 2259, 291, 0},
+      {"mb ms o3c4", 1193180.0 / 2259, 219, 72},
+      {"mb p4", 0, 0, 291},
+      {"mb n0", 0, 0, 291},
+      {"mb n37", 1193180.0 / 2259, 255, 36},  // C of octave 3
+      {"mb o2 > c", 1193180.0 / 2259, 255, 36},
+      {"mb o4 < c", 1193180.0 / 2259, 255, 36},
+      {"mb o0 < o6 > c", 1193180.0 / (18078 >> 6), 255, 36},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tune);
+    TestRig rig;
+    rig.s.tunes.PlayTune(c.tune);
+    ASSERT_EQ(rig.backend.tones.size(), 1u);
+    EXPECT_DOUBLE_EQ(rig.backend.tones[0].hz, c.hz);
+    EXPECT_DOUBLE_EQ(rig.backend.tones[0].sound, c.sound * TickSeconds);
+    EXPECT_DOUBLE_EQ(rig.backend.tones[0].silent, c.silent * TickSeconds);
   }
 }
 
