@@ -21,6 +21,7 @@
 #include "game/flow.hpp"
 #include "platform/error_report.hpp"
 #include "scores/high_scores.hpp"
+#include "support/scratch_folder.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk {
@@ -104,21 +105,12 @@ int NumberAsNobody(const std::function<void()>& run) {
 // The kinds of taxi.top that cannot be read.
 enum class Unreadable { Folder, NoReadPermission };
 
-class Faults : public testing::Test {
+class Faults : public test::InScratchFolder {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char pattern[] = "/tmp/hk-faults-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
   void TearDown() override {
-    SequentialFile::SetWriteLimitForTesting(-1);
-    fs::current_path(old_);
     std::error_code ec;
-    fs::permissions(dir_ / HighScoreFileName, fs::perms::owner_all, ec);
-    fs::remove_all(dir_);
+    fs::permissions(dir() / HighScoreFileName, fs::perms::owner_all, ec);
+    InScratchFolder::TearDown();
   }
 
   // Makes taxi.top unreadable.
@@ -136,17 +128,15 @@ class Faults : public testing::Test {
   // case runs as another user when the tests run as root; it is skipped if that is not possible.
   int unreadableNumber(Unreadable how, const std::function<void()>& run, std::string* text) {
     if (how == Unreadable::NoReadPermission && ::geteuid() == 0) {
-      ::chmod(dir_.c_str(), 0777);
+      ::chmod(dir().c_str(), 0777);
       const int number = NumberAsNobody(run);
-      ::chmod(dir_.c_str(), 0700);
+      ::chmod(dir().c_str(), 0700);
       return number;
     }
     const Stop stop = Catch(run);
     *text = stop.text;
     return stop.number;
   }
-
-  fs::path old_, dir_;
 };
 
 // The high-score check at the start of the program, on a file it cannot read.
@@ -155,7 +145,7 @@ class UnreadableAtCheck : public Faults, public testing::WithParamInterface<int>
 TEST_P(UnreadableAtCheck, StopsWithTheReportAndTouchesNothing) {
   const auto how = static_cast<Unreadable>(GetParam());
   makeUnreadable(how);
-  const Snapshot before = Take(dir_);
+  const Snapshot before = Take(dir());
   std::string text;
   const int number = unreadableNumber(
       how,
@@ -171,7 +161,7 @@ TEST_P(UnreadableAtCheck, StopsWithTheReportAndTouchesNothing) {
   if (!text.empty()) {
     EXPECT_NE(text.find(HighScoreFileName), std::string::npos) << text;
   }
-  EXPECT_EQ(Take(dir_), before);
+  EXPECT_EQ(Take(dir()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableAtCheck,
@@ -188,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableAtCheck,
 TEST_F(Faults, DiskFullAtEveryByteOfTheSave) {
   const std::string after = "\"Ville\",60,\"Kaisa\",25.5,\"Uusi\",17\r\n";
   WriteBytes(HighScoreFileName, Table);
-  const Snapshot before = Take(dir_);
+  const Snapshot before = Take(dir());
   for (long limit = 0; limit < static_cast<long>(after.size()); ++limit) {
     SCOPED_TRACE(limit);
     test::TestRig rig;
@@ -201,7 +191,7 @@ TEST_F(Faults, DiskFullAtEveryByteOfTheSave) {
     EXPECT_EQ(stop.number, DiskFull) << stop.text;
     EXPECT_NE(stop.text.find("Disk full"), std::string::npos) << stop.text;
     EXPECT_NE(stop.text.find(HighScoreFileName), std::string::npos) << stop.text;
-    ASSERT_EQ(Take(dir_), before);
+    ASSERT_EQ(Take(dir()), before);
     // The name was asked for before the file was opened.
     EXPECT_TRUE(rig.backend.items.empty());
   }
@@ -214,7 +204,7 @@ TEST_F(Faults, DiskFullAtEveryByteOfTheSave) {
   EXPECT_EQ(checkHighScores(g, rig.s), ScreenId::PreMenuReset);
   SequentialFile::SetWriteLimitForTesting(-1);
   EXPECT_EQ(ReadBytes(HighScoreFileName), after);
-  EXPECT_EQ(Take(dir_).size(), 1u);
+  EXPECT_EQ(Take(dir()).size(), 1u);
 }
 
 // The whole program, played headless from an input script.
@@ -268,7 +258,7 @@ TEST_P(ProgramFaults, EndWithTheReportAndTheFolderAsItWas) {
       WriteBytes(HighScoreFileName, TableWithNegative);
       break;
   }
-  const Snapshot before = Take(dir_);
+  const Snapshot before = Take(dir());
 
   if (c.writeLimit >= 0) {
     // Without the fault the same script reaches the save and rewrites the file.
@@ -277,7 +267,7 @@ TEST_P(ProgramFaults, EndWithTheReportAndTheFolderAsItWas) {
     EXPECT_EQ(g.highScores.entries[2].name.view(), "Uusi");
     EXPECT_NE(ReadBytes(HighScoreFileName), std::get<2>(before.at(HighScoreFileName)));
     WriteBytes(HighScoreFileName, std::get<2>(before.at(HighScoreFileName)));
-    ASSERT_EQ(Take(dir_), before);
+    ASSERT_EQ(Take(dir()), before);
   }
 
   SequentialFile::SetWriteLimitForTesting(c.writeLimit);
@@ -292,7 +282,7 @@ TEST_P(ProgramFaults, EndWithTheReportAndTheFolderAsItWas) {
   SequentialFile::SetWriteLimitForTesting(-1);
   if (number == 255) GTEST_SKIP() << "cannot run as another user here";
   EXPECT_EQ(number, c.number) << text;
-  EXPECT_EQ(Take(dir_), before);
+  EXPECT_EQ(Take(dir()), before);
 }
 
 const std::string StartAndName = "idle 3\ntext Uusi\nkey enter\nidle 3\n";

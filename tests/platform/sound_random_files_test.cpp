@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/error_report.hpp"
+#include "support/scratch_folder.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk {
@@ -294,21 +295,8 @@ TEST(Floor, RoundsTowardsMinusInfinity) {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-class FileTest : public ::testing::Test {
+class FileTest : public test::InScratchFolder {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "hkfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    SequentialFile::SetWriteLimitForTesting(-1);
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-
   static void Put(const std::string& name, const std::string& bytes) {
     std::ofstream out(name, std::ios::binary);
     out << bytes;
@@ -319,7 +307,7 @@ class FileTest : public ::testing::Test {
   }
   std::set<std::string> Entries() const {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
+    for (const auto& e : std::filesystem::directory_iterator(dir()))
       out.insert(e.path().filename().string());
     return out;
   }
@@ -334,7 +322,6 @@ class FileTest : public ::testing::Test {
     f.EndRecord();
   }
 
-  std::filesystem::path old_, dir_;
   SequentialFile file;
 };
 

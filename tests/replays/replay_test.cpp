@@ -30,6 +30,7 @@
 #include "game/flow.hpp"
 #include "platform/error_report.hpp"
 #include "platform/services.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace hk {
 namespace {
@@ -121,23 +122,7 @@ struct Ending {
   std::string error;  // a parse failure or an error report
 };
 
-// A scratch folder, current while it lives.
-class Scratch {
- public:
-  Scratch() : old_(fs::current_path()) {
-    std::string tmpl = (fs::temp_directory_path() / "hk_replays_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    fs::current_path(path_);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    fs::remove_all(path_, ec);
-  }
-
- private:
-  fs::path old_, path_;
-};
+using Scratch = test::ScratchFolder;
 
 Ending PlayScript(const std::string& name) {
   Ending run;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/error_report.hpp"
+#include "support/scratch_folder.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"
 
@@ -21,21 +22,8 @@ namespace fs = std::filesystem;
 using test::TestRig;
 using test::TextIs;
 
-class InTempDir : public testing::Test {
+class InTempDir : public test::InScratchFolder {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char pattern[] = "/tmp/hk-scores-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    SequentialFile::SetWriteLimitForTesting(-1);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
   static void WriteFile(const std::string& bytes) {
     std::ofstream out(HighScoreFileName, std::ios::binary);
     out << bytes;
@@ -46,11 +34,9 @@ class InTempDir : public testing::Test {
   }
   std::vector<std::string> DirEntries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir())) names.push_back(e.path().filename());
     return names;
   }
-
-  fs::path old_, dir_;
 };
 
 // A check after a game: the file before, the money, the lines typed at each name entry.

@@ -10,6 +10,7 @@
 
 #include "platform/error_report.hpp"
 #include "scores/high_scores.hpp"
+#include "support/scratch_folder.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"
 
@@ -20,19 +21,11 @@ namespace fs = std::filesystem;
 using test::TestRig;
 using test::TextIs;
 
-class FlowInTempDir : public testing::Test {
+class FlowInTempDir : public test::InScratchFolder {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    char pattern[] = "/tmp/hk-flow-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
+    InScratchFolder::SetUp();
     WriteTable("\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n");
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   static void WriteTable(const std::string& bytes) {
     std::ofstream(HighScoreFileName, std::ios::binary) << bytes;
@@ -41,7 +34,6 @@ class FlowInTempDir : public testing::Test {
     std::ifstream in(HighScoreFileName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  fs::path old_, dir_;
 };
 
 TEST(ScreenNames, RoutinesOfTheWaitingScreens) {
