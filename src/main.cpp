@@ -20,17 +20,10 @@ constexpr int ExitErrorReport = 1;
 constexpr int ExitUsage = 2;
 
 int RunHeadless(const hk::Options& options) {
-  std::ifstream in(options.playFile, std::ios::binary);
-  if (!in) {
-    std::cerr << "holvikiituri: cannot read the input script " << options.playFile << "\n";
-    return ExitUsage;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
   hk::Script script;
   std::string error;
-  if (!hk::ParseScript(text.str(), script, error)) {
-    std::cerr << "holvikiituri: " << options.playFile << ": " << error << "\n";
+  if (!hk::LoadScriptFile(options.playFile, script, error)) {
+    std::cerr << "holvikiituri: " << error << "\n";
     return ExitUsage;
   }
 

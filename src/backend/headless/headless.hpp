@@ -26,6 +26,9 @@ struct Script {
 // Parses an input script. On a malformed line returns false and sets `error` to a message that
 // names the line.
 bool ParseScript(const std::string& text, Script& script, std::string& error);
+// Reads and parses the script file at `path`; on failure `error` says what went wrong, naming
+// the file (and the line).
+bool LoadScriptFile(const std::string& path, Script& script, std::string& error);
 
 class HeadlessBackend : public Backend {
  public:

@@ -1,6 +1,8 @@
 // The input-script reader.
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "backend/common/cp437.hpp"
@@ -182,6 +184,21 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
     }
   }
   script = std::move(parsed);
+  return true;
+}
+
+bool LoadScriptFile(const std::string& path, Script& script, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the input script " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!ParseScript(text.str(), script, error)) {
+    error = path + ": " + error;
+    return false;
+  }
   return true;
 }
 

@@ -34,16 +34,9 @@ void ReportError(const std::string& line) {
 int RunInWindow(const Options& options) {
   Script script;
   if (!options.playFile.empty()) {
-    std::ifstream in(options.playFile, std::ios::binary);
-    if (!in) {
-      std::cerr << "holvikiituri: cannot read the input script " << options.playFile << "\n";
-      return ExitUsage;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (!ParseScript(text.str(), script, error)) {
-      std::cerr << "holvikiituri: " << options.playFile << ": " << error << "\n";
+    if (!LoadScriptFile(options.playFile, script, error)) {
+      std::cerr << "holvikiituri: " << error << "\n";
       return ExitUsage;
     }
   }
