@@ -1,8 +1,9 @@
 #!/bin/sh
 # Figures of the window build, measured on a virtual X display (software rendering, SDL's dummy
 # audio driver unless SDL_AUDIODRIVER says otherwise):
-#  - processor time while a replay plays at slow-down 0, and while the main menu waits, read
-#    from /proc/PID/stat over a 10-second window;
+#  - processor time while a replay plays at slow-down 0 (on the present path the game picks,
+#    and again with the GL renderer forced by HOLVIKIITURI_PRESENT=gpu), and while the main
+#    menu waits, read from /proc/PID/stat over a 10-second window;
 #  - key-to-present latency, from the window_latency program;
 #  - start-up time to the first drawn menu: the wall time of a whole run that starts, draws the
 #    menu, takes "Lopetus" and ends (an upper bound; best of five runs).
@@ -40,6 +41,13 @@ printf 'clock 1000\nkey space\nkey space\nidle 7500\n' >play.hk
 pid=$!
 sleep 3
 echo "replay at slow-down 0: $(cpu_percent $pid 10) % of one core"
+kill -TERM $pid
+wait $pid
+
+HOLVIKIITURI_PRESENT=gpu "$game" --play play.hk &
+pid=$!
+sleep 3
+echo "replay at slow-down 0, GL renderer forced: $(cpu_percent $pid 10) % of one core"
 kill -TERM $pid
 wait $pid
 

@@ -84,19 +84,17 @@ SdlBackend::SdlBackend(const Options& options) {
   if (window_ == nullptr) SdlFailure("cannot open the window");
   SDL_SetWindowMinimumSize(window_, ScreenWidth / 2, ScreenHeight / 2);
 
-  // No vsync: a present must never hold up the frame loop; presents are limited by hand.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) SdlFailure("cannot draw into the window");
-  SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_FALSE);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               ScreenWidth, ScreenHeight);
-  if (texture_ == nullptr) SdlFailure("cannot create the screen texture");
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   for (int i = 0; i < 16; ++i) {
     const Rgb& c = StandardPalette[i];
     palette_[i] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+  }
+  if (!chooseSurface()) {
+    SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
+    SDL_RenderSetIntegerScale(renderer_, SDL_FALSE);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 ScreenWidth, ScreenHeight);
+    if (texture_ == nullptr) SdlFailure("cannot create the screen texture");
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   }
 
   // Text input only while a line is typed, so that an input method never takes play keys.
@@ -105,15 +103,67 @@ SdlBackend::SdlBackend(const Options& options) {
   SDL_ShowCursor(SDL_DISABLE);
   updateRefreshPeriod();
 
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  if (renderer_ != nullptr) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+  }
 
   if (!options.mute) openAudio();
 }
 
 SdlBackend::~SdlBackend() {
   Close();
+}
+
+// The picture goes to the window by one of two paths:
+//  - through an accelerated renderer: a streaming texture, scaled by the GPU;
+//  - into the window surface: palette and nearest-neighbour scale done here, only the rows
+//    that changed, sent with SDL_UpdateWindowSurfaceRects. A GL renderer that rasterises on
+//    the processor (llvmpipe, softpipe; virtual displays, machines without a GPU driver) spends
+//    far more time scaling and reading back a whole frame than this does.
+// The renderer decides: the surface path when it is not accelerated or its GL driver is a
+// software one. The environment variable HOLVIKIITURI_PRESENT=gpu or =surface forces a path.
+bool SdlBackend::chooseSurface() {
+  const std::optional<PresentPath> requested =
+      RequestedPresentPath(SDL_getenv("HOLVIKIITURI_PRESENT"));
+  bool surface = requested == PresentPath::Surface;
+  if (!surface) {
+    // No vsync: a present must never hold up the frame loop; presents are limited by hand.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr && requested == PresentPath::Gpu) {
+      SdlFailure("cannot draw into the window");
+    }
+    surface = renderer_ == nullptr;
+    if (renderer_ != nullptr && !requested) {
+      SDL_RendererInfo info{};
+      SDL_GetRendererInfo(renderer_, &info);
+      const char* glRenderer = nullptr;
+      if (info.name != nullptr && std::strncmp(info.name, "opengl", 6) == 0) {
+        // The renderer's GL context is current once it has been made.
+        using GetString = const unsigned char* (*)(unsigned int);
+        constexpr unsigned int GlRenderer = 0x1F01;
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+          glRenderer = reinterpret_cast<const char*>(get(GlRenderer));
+        }
+      }
+      surface = SoftwareRenderer((info.flags & SDL_RENDERER_ACCELERATED) != 0, glRenderer);
+    }
+    if (surface && renderer_ != nullptr) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
+  if (surface) {
+    // Otherwise SDL would back the window surface with a renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_) == nullptr) SdlFailure("cannot draw into the window");
+  }
+  return surface;
 }
 
 void SdlBackend::openAudio() {
@@ -163,6 +213,9 @@ void SdlBackend::Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  surface_ = nullptr;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
@@ -335,11 +388,20 @@ void SdlBackend::presentNow() {
   if (screen_ == nullptr) return;
   const std::uint8_t* src = screen_->pixels();
   const std::size_t size = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
+  const bool full = redraw_ || shown_.size() != size;
   // A key wait presents before every sleep; an unchanged picture is not drawn again.
-  if (!redraw_ && shown_.size() == size && std::memcmp(shown_.data(), src, size) == 0) return;
+  if (!full && std::memcmp(shown_.data(), src, size) == 0) return;
   redraw_ = false;
-  shown_.assign(src, src + size);
   lastPresent_ = MonotonicSeconds();
+  if (renderer_ != nullptr) {
+    presentWithRenderer(src);
+  } else {
+    presentToSurface(src, full);
+  }
+  shown_.assign(src, src + size);
+}
+
+void SdlBackend::presentWithRenderer(const std::uint8_t* src) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
@@ -355,6 +417,67 @@ void SdlBackend::presentNow() {
   if (w * ScreenHeight != h * ScreenWidth) SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::presentToSurface(const std::uint8_t* src, bool full) {
+  // The window surface is in pixels (HiDPI included) and is made anew after a resize.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    redraw_ = true;  // try again, whole, at the next present
+    return;
+  }
+  if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+    full = true;
+  }
+  surface_ = surface;
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  if (surface->format->format != surfaceFormat_) {
+    surfaceFormat_ = surface->format->format;
+    for (int i = 0; i < 16; ++i) {
+      const Rgb& c = StandardPalette[i];
+      surfacePalette_[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+    }
+  }
+  // Painted directly when the surface has 32-bit pixels, otherwise through the staging copy.
+  const bool direct = surface->format->BytesPerPixel == 4;
+  SDL_Surface* target = surface;
+  const std::uint32_t(*palette)[16] = &surfacePalette_;
+  if (!direct) {
+    if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+      if (staging_ != nullptr) SDL_FreeSurface(staging_);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (staging_ == nullptr) {
+        redraw_ = true;
+        return;
+      }
+      full = true;
+    }
+    target = staging_;
+    palette = &palette_;
+  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+    redraw_ = true;
+    return;
+  }
+  const PixelBuffer out{static_cast<std::uint32_t*>(target->pixels), target->pitch, target->w,
+                        target->h};
+  const PictureArea area = FitPicture(target->w, target->h);
+  changed_.clear();
+  if (full) FillBars(area, (*palette)[0], out);
+  PaintChangedRows(src, full ? nullptr : shown_.data(), *palette, area, out, changed_);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (full) changed_.assign(1, PixelRect{0, 0, target->w, target->h});
+
+  rects_.clear();
+  for (const PixelRect& r : changed_) rects_.push_back({r.x, r.y, r.w, r.h});
+  if (!direct) {
+    for (SDL_Rect r : rects_) SDL_BlitSurface(staging_, &r, surface, &r);
+  }
+  if (!rects_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
 }
 
 void SdlBackend::playTone(double hz, double soundSeconds, double silentSeconds) {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's backend in an SDL2 window: the surface through the palette into a streaming
-// texture, the keyboard as key events, the note queue as a square wave, frames on a steady
-// pace. A --play script can feed the first inputs, a recorder can write them all.
+// texture (or, when the renderer would draw on the processor anyway, straight into the
+// window's own pixels), the keyboard as key events, the note queue as a square wave, frames on a
+// steady pace. A --play script can feed the first inputs, a recorder can write them all.
 #include <SDL.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "backend/headless/headless.hpp"
 #include "backend/sdl/pacing.hpp"
 #include "backend/sdl/recorder.hpp"
+#include "backend/sdl/surface_present.hpp"
 #include "backend/sdl/tone_synth.hpp"
 #include "platform/backend.hpp"
 
@@ -57,6 +59,12 @@ class SdlBackend : public Backend {
   void handleEvent(const SDL_Event& e);
   void toggleFullscreen();
   void presentNow();
+  void presentWithRenderer(const std::uint8_t* src);
+  // Paints the changed rows (all of them when `full`) into the window surface and sends them.
+  void presentToSurface(const std::uint8_t* src, bool full);
+  // True when the picture should not go through a renderer: asked for, or the renderer that
+  // was made draws on the processor.
+  bool chooseSurface();
   // Presents a present that was held back, once a refresh has passed since the last one.
   void presentIfDue();
   // Sleeps until t, showing a held-back present on the way.
@@ -67,7 +75,17 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::uint32_t palette_[16] = {};
+  std::uint32_t palette_[16] = {};  // ARGB8888
+
+  // The surface path (no renderer): the window surface and the palette in its pixel format;
+  // `staging_` is an ARGB8888 copy for window surfaces of another pixel size.
+  SDL_Surface* surface_ = nullptr;
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
+  std::uint32_t surfaceFormat_ = 0;
+  std::uint32_t surfacePalette_[16] = {};
+  SDL_Surface* staging_ = nullptr;
+  std::vector<PixelRect> changed_;
+  std::vector<SDL_Rect> rects_;
 
   const Screen* screen_ = nullptr;
   bool held_ = false;                // a present waits for the next refresh
