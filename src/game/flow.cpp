@@ -72,10 +72,8 @@ ScreenId runScreen(ScreenId id, GameState& g, Services& s) {
     case ScreenId::Completion:
       return showCompletion(g, s);
     case ScreenId::EndProgram:
-      s.EndProgram();
-      return ScreenId::EndProgram;
     case ScreenId::Stopped:
-      return ScreenId::Stopped;
+      return id;  // the dispatcher ends on these
   }
   return ScreenId::Stopped;
 }
