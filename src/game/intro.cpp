@@ -30,11 +30,7 @@ bool showPasswordAndWait(GameState& g, Services& s) {
   PrintText(sc, "Salasana:        ");
   PrintText(sc, g.password);
   EndLine(sc);
-  for (;;) {
-    const KeyCode key = s.keyboard.WaitKey();
-    if (key.empty() && s.keyboard.InputEnded()) return false;
-    if (key.is(' ')) break;
-  }
+  if (!s.keyboard.WaitFor(' ')) return false;
   sc.ClearScreen();
   return true;
 }

@@ -260,6 +260,14 @@ KeyCode Keyboard::WaitKey() {
   }
 }
 
+bool Keyboard::WaitFor(char c) {
+  for (;;) {
+    const KeyCode key = WaitKey();
+    if (key.empty()) return false;
+    if (key.is(c)) return true;
+  }
+}
+
 LineText FirstItem(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n')) ++i;

@@ -66,6 +66,9 @@ class Keyboard {
   // poll in between is taken from the input like a PollKey would take it; before sleeping on
   // the backend the surface is presented.
   KeyCode WaitKey();
+  // Waits for the one character `c`, taking and ignoring every other key; false when the input
+  // ends first.
+  bool WaitFor(char c);
   // True once the backend has reported that its input is used up.
   bool InputEnded() const { return ended_; }
 
@@ -87,7 +90,8 @@ struct ReadLineOptions {
 
 // Edits one line at the text cursor and returns its first item; std::nullopt when the input
 // ends before Enter.
-std::optional<LineText> ReadLine(Screen& screen, Keyboard& keyboard, const ReadLineOptions& options);
+std::optional<LineText> ReadLine(Screen& screen, Keyboard& keyboard,
+                                 const ReadLineOptions& options);
 
 // The first item of a typed line: leading blanks, tabs and line feeds skipped; a quoted item up
 // to the next quote, otherwise up to the first comma, trailing blanks kept.

@@ -17,11 +17,7 @@ ScreenId showFinalScreen(GameState& g, Services& s, int headlineColumn, std::str
   PrintNumber(s.screen, g.money);
   PrintText(s.screen, "mk");
   EndLine(s.screen);
-  for (;;) {
-    KeyCode key = s.keyboard.WaitKey();
-    if (key.empty() && s.keyboard.InputEnded()) return ScreenId::Stopped;
-    if (key.is(' ')) return ScreenId::CheckHighScores;
-  }
+  return s.keyboard.WaitFor(' ') ? ScreenId::CheckHighScores : ScreenId::Stopped;
 }
 
 }  // namespace

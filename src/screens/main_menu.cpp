@@ -74,10 +74,7 @@ ScreenId runMainMenu(GameState& g, Services& s) {
   for (;;) {
     s.screen.SetTextColour(15);
     KeyCode key = s.keyboard.WaitKey();
-    if (key.empty()) {
-      if (s.keyboard.InputEnded()) return ScreenId::Stopped;
-      continue;
-    }
+    if (key.empty()) return ScreenId::Stopped;  // the input has ended
     if (key.isExtended(ScanUp)) {
       g.menuCursor = g.menuCursor - 1;
       drawMainMenu(g, s.screen);

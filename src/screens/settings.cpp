@@ -32,10 +32,7 @@ ScreenId runSettingsScreen(GameState& g, Services& s) {
   for (;;) {
     s.screen.SetTextColour(15);
     KeyCode key = s.keyboard.WaitKey();
-    if (key.empty()) {
-      if (s.keyboard.InputEnded()) return ScreenId::Stopped;
-      continue;
-    }
+    if (key.empty()) return ScreenId::Stopped;  // the input has ended
     if (key.isExtended(ScanUp)) {
       g.settingsCursor = g.settingsCursor - 1;
       drawSettings(g, s.screen);

@@ -40,11 +40,7 @@ ScreenId runStoryScreen(GameState&, Services& s) {
   for (const StoryLine& line : StoryLines) {
     screens::printLine(s.screen, line.colour, line.row, TextColumn, line.text);
   }
-  for (;;) {
-    KeyCode key = s.keyboard.WaitKey();
-    if (key.empty() && s.keyboard.InputEnded()) return ScreenId::Stopped;
-    if (key.is(' ')) break;
-  }
+  if (!s.keyboard.WaitFor(' ')) return ScreenId::Stopped;
   s.screen.ClearScreen();
   return ScreenId::MainMenu;
 }
