@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/screen.hpp"
-#include "platform/text_keyboard.hpp"
+#include "platform/text_grid.hpp"
 
 namespace {
 

@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless/headless.hpp"
-#include "game/flow.hpp"
+#include "app/dispatcher.hpp"
+#include "backend/headless/headless_backend.hpp"
+#include "core/game_state.hpp"
+#include "input/script.hpp"
 #include "levels/passwords.hpp"
 #include "platform/error_report.hpp"
 #include "platform/services.hpp"
@@ -48,7 +50,7 @@ std::string ReadFile(const fs::path& p) {
 class CountingBackend : public hk::HeadlessBackend {
  public:
   using HeadlessBackend::HeadlessBackend;
-  void paceFrame(float) override { ++frames; }
+  void paceFrame(double) override { ++frames; }
   std::uint64_t frames = 0;
 };
 

@@ -12,7 +12,7 @@
 
 #include "alloc_meter.hpp"
 #include "platform/error_report.hpp"
-#include "platform/sound_random_files.hpp"
+#include "platform/sequential_file.hpp"
 #include "scores/high_scores.hpp"
 #include "temp_folder.hpp"
 

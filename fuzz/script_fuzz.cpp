@@ -12,7 +12,8 @@
 #include <string>
 
 #include "alloc_meter.hpp"
-#include "backend/headless/headless.hpp"
+#include "backend/headless/headless_backend.hpp"
+#include "input/script.hpp"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/dispatcher.hpp"
 #include "autopilot/pilot.hpp"
 #include "autopilot/routes.hpp"
-#include "game/flow.hpp"
 #include "game/frame.hpp"
 #include "game/intro.hpp"
 #include "levels/passwords.hpp"

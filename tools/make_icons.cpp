@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.hpp"
+#include "core/game_state.hpp"
 #include "game/taxi.hpp"
 #include "platform/screen.hpp"
 

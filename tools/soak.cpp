@@ -20,9 +20,10 @@
 #include <random>
 #include <string>
 
-#include "game/flow.hpp"
+#include "app/dispatcher.hpp"
 #include "levels/passwords.hpp"
 #include "platform/error_report.hpp"
+#include "platform/keys.hpp"
 #include "platform/services.hpp"
 #include "scores/high_scores.hpp"
 
@@ -78,7 +79,7 @@ class SoakPlayer : public hk::Backend {
   }
   void present(const hk::Screen&) override {}
   void playTone(double, double, double) override {}
-  void paceFrame(float) override {
+  void paceFrame(double) override {
     paced_ = true;
     ++f_.frames;
     ++framesInGame_;

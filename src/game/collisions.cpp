@@ -2,6 +2,9 @@
 // each probe reads one pixel after the frame has drawn what it should see.
 #include "game/collisions.hpp"
 
+#include "core/flow.hpp"
+#include "platform/tunes.hpp"
+
 namespace hk {
 namespace {
 

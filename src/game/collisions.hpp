@@ -1,6 +1,7 @@
 #pragma once
 // The fixed playfield pieces and the taxi's probes.
-#include "game/game_state.hpp"
+#include "core/flow.hpp"
+#include "core/game_state.hpp"
 #include "platform/services.hpp"
 
 namespace hk {

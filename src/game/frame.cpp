@@ -1,10 +1,16 @@
 // The frame loop of play: one pass draws one frame, probes it, and moves everything on.
 #include "game/frame.hpp"
 
+#include "core/flow.hpp"
+#include "core/screen_id.hpp"
 #include "game/collisions.hpp"
+#include "game/frame_time.hpp"
 #include "game/passenger.hpp"
 #include "game/taxi.hpp"
 #include "levels/levels.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/keys.hpp"
+#include "platform/text_grid.hpp"
 
 namespace hk {
 namespace {
@@ -91,7 +97,7 @@ Flow playFrame(GameState& g, Services& s) {
   // present-day machine, so the backend's frame pacing stands for it: every frame lasts a base
   // period plus a part in proportion to frameDelay.
   s.backend.present(sc);
-  s.backend.paceFrame(g.frameDelay);
+  s.backend.paceFrame(FrameSeconds(g.frameDelay));
 
   // The fare meter: the first half markka after 100 frames, then one every 500.
   g.meterTick = g.meterTick - 1.0f;

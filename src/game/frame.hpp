@@ -1,6 +1,8 @@
 #pragma once
 // The frame loop of play.
-#include "game/game_state.hpp"
+#include "core/flow.hpp"
+#include "core/game_state.hpp"
+#include "core/screen_id.hpp"
 #include "platform/services.hpp"
 
 namespace hk {

@@ -2,7 +2,9 @@
 // that leads to it.
 #include "game/intro.hpp"
 
+#include "core/screen_id.hpp"
 #include "levels/passwords.hpp"
+#include "platform/text_grid.hpp"
 
 namespace hk {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // The level start with its intro, and the crash sequence.
-#include "game/game_state.hpp"
+#include "core/game_state.hpp"
+#include "core/screen_id.hpp"
 #include "platform/services.hpp"
 
 namespace hk {

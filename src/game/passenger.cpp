@@ -2,6 +2,9 @@
 // careless taxi can run over.
 #include "game/passenger.hpp"
 
+#include "platform/random_numbers.hpp"
+#include "platform/tunes.hpp"
+
 namespace hk {
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/game_state.hpp"
+#include "core/game_state.hpp"
 #include "platform/services.hpp"
 
 namespace hk {

@@ -1,6 +1,6 @@
 #pragma once
 // The taxi figure, drawn anew every frame from boxes and lines.
-#include "game/game_state.hpp"
+#include "core/game_state.hpp"
 #include "platform/screen.hpp"
 
 namespace hk {

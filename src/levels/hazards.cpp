@@ -1,5 +1,8 @@
 #include "levels/hazards.hpp"
 
+#include "core/flow.hpp"
+#include "platform/random_numbers.hpp"
+
 namespace hk {
 namespace {
 

@@ -4,7 +4,8 @@
 // for the balls (their own centre test), the extra pull and the random reversal.
 #include <cstdint>
 
-#include "game/game_state.hpp"
+#include "core/flow.hpp"
+#include "core/game_state.hpp"
 #include "platform/services.hpp"
 
 namespace hk {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/flow.hpp"
 #include "levels/level_layout.hpp"
 
 namespace hk {

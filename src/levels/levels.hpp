@@ -1,6 +1,7 @@
 #pragma once
 // The level step: the current level's walls, moving hazards and tip probes.
-#include "game/game_state.hpp"
+#include "core/flow.hpp"
+#include "core/game_state.hpp"
 #include "platform/services.hpp"
 
 namespace hk {

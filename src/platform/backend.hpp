@@ -43,8 +43,9 @@ class Backend {
   // silentSeconds, played after the notes appended before it.
   virtual void playTone(double hz, double soundSeconds, double silentSeconds) = 0;
 
-  // End-of-frame pacing of play: a frame lasts the base period plus frameDelay/1000 ms.
-  virtual void paceFrame(float frameDelay) = 0;
+  // End-of-frame pacing of play: the frame that ends now lasts `seconds` on a steady grid of
+  // frames (the game works out the length from its slow-down setting).
+  virtual void paceFrame(double seconds) = 0;
 
   // A line is being typed (name entry, password): the window switches its text input on.
   virtual void setLineInput(bool on) = 0;

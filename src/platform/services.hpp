@@ -1,9 +1,11 @@
 #pragma once
 // The platform services that game code is handed, explicitly, in every call.
 #include "platform/backend.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/random_numbers.hpp"
 #include "platform/screen.hpp"
-#include "platform/sound_random_files.hpp"
-#include "platform/text_keyboard.hpp"
+#include "platform/sequential_file.hpp"
+#include "platform/tunes.hpp"
 
 namespace hk {
 

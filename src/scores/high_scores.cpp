@@ -1,7 +1,12 @@
 #include "scores/high_scores.hpp"
 
+#include <optional>
 #include <string_view>
 
+#include "core/screen_id.hpp"
+#include "platform/line_editor.hpp"
+#include "platform/sequential_file.hpp"
+#include "platform/text_grid.hpp"
 #include "screens/screens.hpp"
 
 namespace hk {

@@ -1,6 +1,8 @@
 #pragma once
 // The three-entry high-score table and its one-line file taxi.top.
-#include "game/game_state.hpp"
+#include "core/game_state.hpp"
+#include "core/screen_id.hpp"
+#include "platform/sequential_file.hpp"
 #include "platform/services.hpp"
 
 namespace hk {

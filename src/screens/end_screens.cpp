@@ -1,5 +1,7 @@
 #include <string_view>
 
+#include "core/screen_id.hpp"
+#include "platform/text_grid.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
 

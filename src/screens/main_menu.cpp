@@ -1,6 +1,10 @@
 #include <array>
 #include <string_view>
 
+#include "core/screen_id.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/keys.hpp"
+#include "platform/text_grid.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
 

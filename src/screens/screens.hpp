@@ -1,9 +1,16 @@
 #pragma once
 // The front-end screens.
-#include "game/game_state.hpp"
+#include "core/game_state.hpp"
+#include "core/screen_id.hpp"
 #include "platform/services.hpp"
 
 namespace hk {
+
+// Program start: the state as the program begins, the screen set up.
+void programStart(GameState& g, Services& s);
+// Before each visit of the main menu: the screen cleared, the random numbers seeded from the
+// clock and the title animation put back to its start.
+void preMenuReset(GameState& g, Services& s);
 
 void drawTitleBanner(Screen& screen);
 ScreenId runMainMenu(GameState& g, Services& s);

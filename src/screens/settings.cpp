@@ -1,3 +1,6 @@
+#include "core/screen_id.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/keys.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
 

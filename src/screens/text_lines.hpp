@@ -3,9 +3,12 @@
 #include <string_view>
 
 #include "platform/screen.hpp"
-#include "platform/text_keyboard.hpp"
+#include "platform/text_grid.hpp"
 
 namespace hk::screens {
+
+// The column where the story's and the password screen's texts begin.
+constexpr int FrontTextColumn = 10;
 
 // Colour, cursor, the text, and a line end.
 inline void printLine(Screen& screen, int colour, int row, int column, std::string_view text) {

@@ -1,9 +1,11 @@
+#include "backend/headless/headless_backend.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "backend/headless/headless.hpp"
+#include "input/script.hpp"
 
 namespace hk {
 namespace {

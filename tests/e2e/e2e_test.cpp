@@ -44,11 +44,15 @@
 #include <string>
 #include <vector>
 
-#include "backend/common/cp437.hpp"
-#include "backend/headless/headless.hpp"
-#include "game/flow.hpp"
+#include "app/dispatcher.hpp"
+#include "app/screen_names.hpp"
+#include "backend/headless/headless_backend.hpp"
+#include "core/game_state.hpp"
+#include "input/script.hpp"
+#include "platform/cp437.hpp"
 #include "platform/error_report.hpp"
 #include "platform/services.hpp"
+#include "platform/text_grid.hpp"
 #include "support/screen_text.hpp"
 
 namespace hk {

@@ -17,8 +17,10 @@
 #include <string>
 #include <tuple>
 
-#include "backend/headless/headless.hpp"
-#include "game/flow.hpp"
+#include "app/dispatcher.hpp"
+#include "backend/headless/headless_backend.hpp"
+#include "core/game_state.hpp"
+#include "input/script.hpp"
 #include "platform/error_report.hpp"
 #include "scores/high_scores.hpp"
 #include "support/scratch_folder.hpp"
@@ -185,9 +187,8 @@ TEST_F(Faults, DiskFullAtEveryByteOfTheSave) {
     GameState g;
     g.money = 17;
     rig.backend.text("Uusi\r");
-    SequentialFile::SetWriteLimitForTesting(limit);
+    rig.s.file.SetWriteLimitForTesting(limit);
     const Stop stop = Catch([&] { checkHighScores(g, rig.s); });
-    SequentialFile::SetWriteLimitForTesting(-1);
     EXPECT_EQ(stop.number, DiskFull) << stop.text;
     EXPECT_NE(stop.text.find("Disk full"), std::string::npos) << stop.text;
     EXPECT_NE(stop.text.find(HighScoreFileName), std::string::npos) << stop.text;
@@ -200,20 +201,20 @@ TEST_F(Faults, DiskFullAtEveryByteOfTheSave) {
   GameState g;
   g.money = 17;
   rig.backend.text("Uusi\r");
-  SequentialFile::SetWriteLimitForTesting(static_cast<long>(after.size()));
+  rig.s.file.SetWriteLimitForTesting(static_cast<long>(after.size()));
   EXPECT_EQ(checkHighScores(g, rig.s), ScreenId::PreMenuReset);
-  SequentialFile::SetWriteLimitForTesting(-1);
   EXPECT_EQ(ReadBytes(HighScoreFileName), after);
   EXPECT_EQ(Take(dir()).size(), 1u);
 }
 
 // The whole program, played headless from an input script.
-Stop RunProgram(const std::string& scriptText, GameState* out = nullptr) {
+Stop RunProgram(const std::string& scriptText, GameState* out = nullptr, long writeLimit = -1) {
   Script script;
   std::string error;
   if (!ParseScript(scriptText, script, error)) return {-1, error};
   HeadlessBackend backend(std::move(script));
   auto services = std::make_unique<Services>(backend);
+  services->file.SetWriteLimitForTesting(writeLimit);
   auto g = std::make_unique<GameState>();
   const Stop stop = Catch([&] { runProgram(*g, *services); });
   if (out) *out = *g;
@@ -270,16 +271,14 @@ TEST_P(ProgramFaults, EndWithTheReportAndTheFolderAsItWas) {
     ASSERT_EQ(Take(dir()), before);
   }
 
-  SequentialFile::SetWriteLimitForTesting(c.writeLimit);
   std::string text;
   const int number = unreadableNumber(
       c.setUp == 2 ? Unreadable::NoReadPermission : Unreadable::Folder,
       [&] {
-        const Stop stop = RunProgram(c.script);
+        const Stop stop = RunProgram(c.script, nullptr, c.writeLimit);
         if (stop.number != 0) throw ErrorReport(stop.number, stop.text);
       },
       &text);
-  SequentialFile::SetWriteLimitForTesting(-1);
   if (number == 255) GTEST_SKIP() << "cannot run as another user here";
   EXPECT_EQ(number, c.number) << text;
   EXPECT_EQ(Take(dir()), before);

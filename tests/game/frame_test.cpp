@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/keys.hpp"
 #include "play_support.hpp"
 #include "support/screen_text.hpp"
 

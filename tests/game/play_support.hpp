@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.hpp"
 #include "game/frame.hpp"
-#include "game/game_state.hpp"
 #include "levels/passwords.hpp"
+#include "platform/text_grid.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk::test {

@@ -1,7 +1,5 @@
 // Tunes and their note queue, the random-number generator, the sequential files and the error
 // reports.
-#include "platform/sound_random_files.hpp"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,9 @@
 #include <vector>
 
 #include "platform/error_report.hpp"
+#include "platform/random_numbers.hpp"
+#include "platform/sequential_file.hpp"
+#include "platform/tunes.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/test_backend.hpp"
 
@@ -539,17 +540,17 @@ TEST_F(FileTest, FailedReplaceLeavesTheOldFileByteForByte) {
     SCOPED_TRACE(budget);
     Put("taxi.top", old);
     file.OpenForReplace("taxi.top");
-    SequentialFile::SetWriteLimitForTesting(budget);
+    file.SetWriteLimitForTesting(budget);
     std::string text;
     EXPECT_EQ(ErrorOf([&] { WriteMattiTeppo(file); }, &text), 61) << text;
-    SequentialFile::SetWriteLimitForTesting(-1);
+    file.SetWriteLimitForTesting(-1);
     EXPECT_NE(text.find("taxi.top"), std::string::npos) << text;
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(Get("taxi.top"), old);
     EXPECT_EQ(Entries(), std::set<std::string>{"taxi.top"});
   }
   // Enough room for the whole record: the replace goes through.
-  SequentialFile::SetWriteLimitForTesting(24);  // the record's length
+  file.SetWriteLimitForTesting(24);  // the record's length
   file.OpenForReplace("taxi.top");
   WriteMattiTeppo(file);
   file.CloseFile();

@@ -1,5 +1,3 @@
-#include "platform/text_keyboard.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +5,13 @@
 #include <vector>
 
 #include "platform/error_report.hpp"
+#include "platform/font.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/keys.hpp"
+#include "platform/line_editor.hpp"
+#include "platform/number_text.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_grid.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk {

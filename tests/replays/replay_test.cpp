@@ -26,8 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless/headless.hpp"
-#include "game/flow.hpp"
+#include "app/dispatcher.hpp"
+#include "app/screen_names.hpp"
+#include "backend/headless/headless_backend.hpp"
+#include "core/game_state.hpp"
+#include "input/script.hpp"
 #include "platform/error_report.hpp"
 #include "platform/services.hpp"
 #include "support/scratch_folder.hpp"
@@ -108,7 +111,7 @@ std::string Number(float v) {
 class CountingBackend : public HeadlessBackend {
  public:
   using HeadlessBackend::HeadlessBackend;
-  void paceFrame(float) override { ++frames; }
+  void paceFrame(double) override { ++frames; }
   std::uint64_t frames = 0;
 };
 

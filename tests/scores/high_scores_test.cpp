@@ -205,9 +205,8 @@ TEST_F(InTempDir, FailedWriteKeepsTheOldFile) {
     GameState g;
     g.money = 40;
     rig.backend.text("Uusi\r");
-    SequentialFile::SetWriteLimitForTesting(limit);
+    rig.s.file.SetWriteLimitForTesting(limit);
     EXPECT_THROW(checkHighScores(g, rig.s), ErrorReport);
-    SequentialFile::SetWriteLimitForTesting(-1);
     EXPECT_EQ(ReadFile(), Table);
     EXPECT_EQ(DirEntries(), std::vector<std::string>{HighScoreFileName});
   }

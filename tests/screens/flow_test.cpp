@@ -1,6 +1,4 @@
 // Program start, the pre-menu reset and the dispatcher over the real screens.
-#include "game/flow.hpp"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +6,12 @@
 #include <fstream>
 #include <string>
 
+#include "app/dispatcher.hpp"
+#include "app/screen_names.hpp"
 #include "platform/error_report.hpp"
+#include "platform/keys.hpp"
 #include "scores/high_scores.hpp"
+#include "screens/screens.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "backend/sdl/sdl_backend.hpp"
-#include "platform/text_keyboard.hpp"
+#include "platform/keys.hpp"
 
 namespace hk {
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "backend/sdl/pacing.hpp"
 #include "backend/sdl/sdl_backend.hpp"
+#include "platform/frame_pacer.hpp"
 #include "platform/screen.hpp"
 
 namespace {
@@ -78,7 +78,7 @@ void Measure(hk::SdlBackend& backend, hk::Screen& screen, int presses, bool movi
 
 int main(int argc, char** argv) {
   const int presses = argc > 1 ? std::atoi(argv[1]) : 200;
-  hk::Options options;
+  hk::WindowOptions options;
   options.scale = 2;
   options.mute = true;
   hk::SdlBackend backend(options);

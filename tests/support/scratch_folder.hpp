@@ -9,8 +9,6 @@
 #include <string>
 #include <system_error>
 
-#include "platform/sound_random_files.hpp"
-
 namespace hk::test {
 
 class ScratchFolder {
@@ -35,14 +33,11 @@ class ScratchFolder {
   std::filesystem::path old_, path_;
 };
 
-// Each test in its own scratch folder, and no simulated full disk left behind.
+// Each test in its own scratch folder.
 class InScratchFolder : public testing::Test {
  protected:
   void SetUp() override { folder_.emplace(); }
-  void TearDown() override {
-    SequentialFile::SetWriteLimitForTesting(-1);
-    folder_.reset();
-  }
+  void TearDown() override { folder_.reset(); }
   const std::filesystem::path& dir() const { return folder_->path(); }
 
  private:

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/font.hpp"
 #include "platform/screen.hpp"
-#include "platform/text_keyboard.hpp"
+#include "platform/text_grid.hpp"
 
 namespace hk::test {
 

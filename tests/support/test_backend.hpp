@@ -43,7 +43,7 @@ class TestBackend : public Backend {
   void playTone(double hz, double sound, double silent) override {
     tones.push_back({hz, sound, silent});
   }
-  void paceFrame(float) override { ++frames; }
+  void paceFrame(double) override { ++frames; }
   void setLineInput(bool on) override { lineInput = on; }
 
   std::deque<InputItem> items;

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/headless/headless.hpp"
-#include "game/game_state.hpp"
+#include "backend/headless/headless_backend.hpp"
+#include "core/game_state.hpp"
+#include "input/script.hpp"
 #include "platform/services.hpp"
 
 namespace hk::pilot {

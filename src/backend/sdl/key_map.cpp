@@ -1,7 +1,7 @@
 #include "backend/sdl/key_map.hpp"
 
-#include "backend/common/cp437.hpp"
-#include "platform/text_keyboard.hpp"
+#include "platform/cp437.hpp"
+#include "platform/keys.hpp"
 
 namespace hk {
 

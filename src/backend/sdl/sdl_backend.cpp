@@ -57,7 +57,7 @@ int FittingScale(int usableWidth, int usableHeight) {
   return scale;
 }
 
-SdlBackend::SdlBackend(const Options& options) {
+SdlBackend::SdlBackend(const WindowOptions& options) {
   // Explicit hints, so that the behaviour does not change with SDL's version or defaults.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -224,10 +224,6 @@ void SdlBackend::Close() {
   window_ = nullptr;
 }
 
-void SdlBackend::StartReplay(Script script) {
-  replay_.emplace(std::move(script));
-}
-
 void SdlBackend::updateRefreshPeriod() {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
@@ -282,12 +278,11 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
         if (e.key.repeat == 0) toggleFullscreen();
         break;
       }
-      if (replay_) break;  // the replay has the keyboard until it is used up
       if (auto item = KeyPressItem(k.sym, k.scancode, k.mod, lineInput_)) keys_.push_back(*item);
       break;
     }
     case SDL_TEXTINPUT:
-      if (!lineInput_ || replay_) break;
+      if (!lineInput_) break;
       for (char c : TypedTextToCp437(e.text.text)) {
         keys_.push_back({InputItem::Key, static_cast<std::uint8_t>(c), 0});
       }
@@ -307,29 +302,14 @@ InputItem SdlBackend::pollInput() {
   pumpEvents();
   if (closeRequested_) return {InputItem::End, 0, 0};
   InputItem item{InputItem::Idle, 0, 0};
-  if (replay_) {
-    item = replay_->pollInput();
-    if (item.kind == InputItem::End) {
-      // The script is used up: the live keyboard takes over at this very poll.
-      replay_.reset();
-      item = {InputItem::Idle, 0, 0};
-    }
-  }
-  if (!replay_ && item.kind == InputItem::Idle && !keys_.empty()) {
+  if (!keys_.empty()) {
     item = keys_.front();
     keys_.pop_front();
   }
-  if (recorder_ != nullptr) recorder_->Poll(item);
   return item;
 }
 
 void SdlBackend::waitForInput() {
-  if (recorder_ != nullptr) recorder_->KeyWait();
-  if (replay_) {
-    // A replayed key wait passes its empty polls at the pace of frames.
-    sleepShowing(MonotonicSeconds() + BaseFramePeriodSeconds);
-    return;
-  }
   // Sleeps until a key arrives or the program is to end; the time-out only lets a held-back
   // present and a stop signal through.
   for (;;) {
@@ -347,9 +327,7 @@ void SdlBackend::waitForInput() {
 }
 
 double SdlBackend::secondsSinceMidnight() {
-  const double seconds = replay_ ? replay_->secondsSinceMidnight() : LocalSecondsSinceMidnight();
-  if (recorder_ != nullptr) recorder_->Clock(seconds);
-  return seconds;
+  return LocalSecondsSinceMidnight();
 }
 
 double SdlBackend::now() {
@@ -484,8 +462,8 @@ void SdlBackend::playTone(double hz, double soundSeconds, double silentSeconds) 
   if (synth_) synth_->Queue(hz, soundSeconds, silentSeconds);
 }
 
-void SdlBackend::paceFrame(float frameDelay) {
-  const double deadline = pacer_.NextDeadline(MonotonicSeconds(), FrameSeconds(frameDelay));
+void SdlBackend::paceFrame(double seconds) {
+  const double deadline = pacer_.NextDeadline(MonotonicSeconds(), seconds);
   sleepShowing(deadline);
 }
 
@@ -497,6 +475,10 @@ void SdlBackend::setLineInput(bool on) {
   } else {
     SDL_StopTextInput();
   }
+}
+
+void ShowErrorBox(const std::string& line) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "HOLVIKIITURI", line.c_str(), nullptr);
 }
 
 }  // namespace hk

@@ -2,7 +2,7 @@
 // The game's backend in an SDL2 window: the surface through the palette into a streaming
 // texture (or, when the renderer would draw on the processor anyway, straight into the
 // window's own pixels), the keyboard as key events, the note queue as a square wave, frames on a
-// steady pace. A --play script can feed the first inputs, a recorder can write them all.
+// steady pace.
 #include <SDL.h>
 
 #include <cstdint>
@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/common/command_line.hpp"
-#include "backend/headless/headless.hpp"
-#include "backend/sdl/pacing.hpp"
-#include "backend/sdl/recorder.hpp"
-#include "backend/sdl/surface_present.hpp"
-#include "backend/sdl/tone_synth.hpp"
 #include "platform/backend.hpp"
+#include "platform/frame_pacer.hpp"
+#include "platform/surface_paint.hpp"
+#include "platform/tone_synth.hpp"
 
 namespace hk {
 
@@ -26,10 +23,17 @@ namespace hk {
 // least 1.
 int FittingScale(int usableWidth, int usableHeight);
 
+// How the window opens.
+struct WindowOptions {
+  int scale = 0;  // 0: the largest whole scale that fits the desktop
+  bool fullscreen = false;
+  bool mute = false;
+};
+
 class SdlBackend : public Backend {
  public:
   // Opens the window (and the audio unless muted); throws std::runtime_error when SDL fails.
-  explicit SdlBackend(const Options& options);
+  explicit SdlBackend(const WindowOptions& options);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -41,12 +45,8 @@ class SdlBackend : public Backend {
   void sleepUntil(double t) override;
   void present(const Screen& screen) override;
   void playTone(double hz, double soundSeconds, double silentSeconds) override;
-  void paceFrame(float frameDelay) override;
+  void paceFrame(double seconds) override;
   void setLineInput(bool on) override;
-
-  // The inputs of `script` come first, at the game's pace; then the live keyboard.
-  void StartReplay(Script script);
-  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
 
   // Lets the last note fade out, then closes the window: the program is about to end.
   void Close();
@@ -99,12 +99,12 @@ class SdlBackend : public Backend {
   bool lineInput_ = false;
   bool closeRequested_ = false;
 
-  std::optional<HeadlessBackend> replay_;
-  InputRecorder* recorder_ = nullptr;
-
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<ToneSynth> synth_;
 };
+
+// Shows a one-line error in a message box, for a player who started the game from a launcher.
+void ShowErrorBox(const std::string& line);
 
 // Set by SIGINT and SIGTERM; the backend ends the input at the next poll.
 void InstallStopSignals();

@@ -1,0 +1,49 @@
+#include "app/headless_run.hpp"
+
+#include <iostream>
+#include <memory>
+#include <utility>
+
+#include "app/dispatcher.hpp"
+#include "app/dumps.hpp"
+#include "app/exit_status.hpp"
+#include "backend/headless/headless_backend.hpp"
+#include "input/script.hpp"
+#include "platform/error_report.hpp"
+#include "platform/services.hpp"
+
+namespace hk {
+
+int RunHeadless(const Options& options) {
+  Script script;
+  std::string error;
+  if (!LoadScriptFile(options.playFile, script, error)) {
+    std::cerr << "holvikiituri: " << error << "\n";
+    return ExitUsage;
+  }
+
+  HeadlessBackend backend(std::move(script));
+  // The services hold the whole surface; keep them off the stack.
+  auto services = std::make_unique<Services>(backend);
+  auto g = std::make_unique<GameState>();
+  ProgramEnd end{};
+  try {
+    end = runProgram(*g, *services);
+  } catch (const ErrorReport& report) {
+    std::cerr << report.what() << "\n";
+    return ExitErrorReport;
+  }
+
+  int status = ExitDone;
+  if (!options.dumpScreen.empty() && !WriteScreenPng(services->screen, options.dumpScreen)) {
+    std::cerr << "holvikiituri: cannot write " << options.dumpScreen << "\n";
+    status = ExitErrorReport;
+  }
+  if (!options.dumpState.empty() && !WriteStateJson(*g, end.waiting, options.dumpState)) {
+    std::cerr << "holvikiituri: cannot write " << options.dumpState << "\n";
+    status = ExitErrorReport;
+  }
+  return status;
+}
+
+}  // namespace hk

@@ -1,0 +1,35 @@
+// The program: the command line, then either a headless run of an input script or the window.
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/command_line.hpp"
+#include "app/exit_status.hpp"
+#include "app/headless_run.hpp"
+#ifdef HK_HAVE_SDL
+#include "app/window_run.hpp"
+#endif
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<hk::Options> options = hk::ParseCommandLine(argc, argv, error);
+  if (!options) {
+    std::cerr << "holvikiituri: " << error << "\n";
+    return hk::ExitUsage;
+  }
+  if (options->help) {
+    std::cout << hk::HelpText();
+    return hk::ExitDone;
+  }
+  if (options->version) {
+    std::cout << "holvikiituri " HK_VERSION "\n";
+    return hk::ExitDone;
+  }
+  if (options->headless) return hk::RunHeadless(*options);
+#ifdef HK_HAVE_SDL
+  return hk::RunInWindow(*options);
+#else
+  std::cerr << "holvikiituri: this build has no window; run it with --headless --play FILE\n";
+  return hk::ExitUsage;
+#endif
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The headless backend: the input of a script, virtual time; no window, no sound, no pacing.
+#include <utility>
+
+#include "input/script_player.hpp"
+#include "platform/backend.hpp"
+
+namespace hk {
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(Script script) : script_(std::move(script)) {}
+  InputItem pollInput() override { return script_.next(); }
+  void waitForInput() override {}
+  double secondsSinceMidnight() override { return script_.clock(); }
+  double now() override { return time_; }
+  void sleepUntil(double t) override;
+  void present(const Screen&) override {}
+  void playTone(double, double, double) override {}
+  void paceFrame(double) override {}
+  void setLineInput(bool) override {}
+
+ private:
+  ScriptPlayer script_;
+  double time_ = 0;
+};
+
+}  // namespace hk

@@ -1,0 +1,39 @@
+#include "input/replay_backend.hpp"
+
+namespace hk {
+
+namespace {
+
+// A replayed key wait passes its empty polls at the pace of frames of play at full speed.
+constexpr double ReplayedWaitSeconds = 0.004;
+
+}  // namespace
+
+InputItem ReplayBackend::pollInput() {
+  if (script_) {
+    const InputItem item = script_->next();
+    if (item.kind != InputItem::End) {
+      // The live backend still sees every poll (its window events, a close, a stop signal);
+      // its keys are not the game's while the script plays.
+      if (live_.pollInput().kind == InputItem::End) return {InputItem::End, 0, 0};
+      return item;
+    }
+    // The script is used up: the live input takes over at this very poll.
+    script_.reset();
+  }
+  return live_.pollInput();
+}
+
+void ReplayBackend::waitForInput() {
+  if (!script_) {
+    live_.waitForInput();
+    return;
+  }
+  live_.sleepUntil(live_.now() + ReplayedWaitSeconds);
+}
+
+double ReplayBackend::secondsSinceMidnight() {
+  return script_ ? script_->clock() : live_.secondsSinceMidnight();
+}
+
+}  // namespace hk

@@ -1,0 +1,120 @@
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hk {
+namespace {
+
+std::optional<Options> Parse(std::vector<std::string> args, std::string& error) {
+  args.insert(args.begin(), "holvikiituri");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return ParseCommandLine(static_cast<int>(args.size()), argv.data(), error);
+}
+
+TEST(CommandLine, AcceptsTheOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    Options expected;
+  };
+  auto with = [](auto set) {
+    Options o;
+    set(o);
+    return o;
+  };
+  const Case cases[] = {
+      {{}, Options{}},
+      {{"--fullscreen", "--mute"}, with([](Options& o) { o.fullscreen = o.mute = true; })},
+      {{"--scale", "3"}, with([](Options& o) { o.scale = 3; })},
+      {{"--scale=2"}, with([](Options& o) { o.scale = 2; })},
+      {{"--record", "out.script"}, with([](Options& o) { o.recordFile = "out.script"; })},
+      {{"--play", "in.script"}, with([](Options& o) { o.playFile = "in.script"; })},
+      {{"--play", "in.script", "--record", "more.script"}, with([](Options& o) {
+         o.playFile = "in.script";
+         o.recordFile = "more.script";
+       })},
+      {{"--headless", "--play", "s", "--dump-screen", "a.png", "--dump-state", "b.json"},
+       with([](Options& o) {
+         o.headless = true;
+         o.playFile = "s";
+         o.dumpScreen = "a.png";
+         o.dumpState = "b.json";
+       })},
+      {{"--dump-state=x.json", "--play=s", "--headless"}, with([](Options& o) {
+         o.headless = true;
+         o.playFile = "s";
+         o.dumpState = "x.json";
+       })},
+      {{"--help"}, with([](Options& o) { o.help = true; })},
+      {{"--version"}, with([](Options& o) { o.version = true; })},
+      // Help and version do not need the rest to fit together.
+      {{"--headless", "--help"}, with([](Options& o) { o.headless = o.help = true; })},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = testing::PrintToString(c.args);
+    std::string error;
+    const std::optional<Options> o = Parse(c.args, error);
+    ASSERT_TRUE(o) << shown << ": " << error;
+    EXPECT_EQ(o->headless, c.expected.headless) << shown;
+    EXPECT_EQ(o->fullscreen, c.expected.fullscreen) << shown;
+    EXPECT_EQ(o->scale, c.expected.scale) << shown;
+    EXPECT_EQ(o->mute, c.expected.mute) << shown;
+    EXPECT_EQ(o->playFile, c.expected.playFile) << shown;
+    EXPECT_EQ(o->recordFile, c.expected.recordFile) << shown;
+    EXPECT_EQ(o->dumpScreen, c.expected.dumpScreen) << shown;
+    EXPECT_EQ(o->dumpState, c.expected.dumpState) << shown;
+    EXPECT_EQ(o->help, c.expected.help) << shown;
+    EXPECT_EQ(o->version, c.expected.version) << shown;
+  }
+}
+
+TEST(CommandLine, RejectsBadCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mention;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"game.script"}, "game.script"},
+      {{"--scale"}, "--scale"},
+      {{"--scale", "0"}, "0"},
+      {{"--scale", "-2"}, "-2"},
+      {{"--scale", "2.5"}, "2.5"},
+      {{"--scale", "x"}, "x"},
+      {{"--scale", "3", "--scale", "4"}, "twice"},
+      {{"--scale", "99999999999999"}, "99999999999999"},
+      {{"--play"}, "--play"},
+      {{"--play", "--headless"}, "--play"},
+      {{"--play="}, "--play"},
+      {{"--play", "a", "--play", "b"}, "twice"},
+      {{"--mute=yes"}, "--mute"},
+      {{"--headless"}, "--play"},
+      {{"--headless", "--play", "s", "--record", "r"}, "--record"},
+      {{"--dump-screen", "a.png"}, "--headless"},
+      {{"--play", "s", "--dump-state", "a.json"}, "--headless"},
+      {{"--headless", "--play", "s", "--dump-screen"}, "--dump-screen"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = testing::PrintToString(c.args);
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error)) << shown;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << shown << ": " << error;
+    EXPECT_NE(error.find(c.mention), std::string::npos) << shown << ": " << error;
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+  const std::string help = HelpText();
+  for (const char* option :
+       {"--fullscreen", "--scale N", "--mute", "--record FILE", "--play FILE", "--headless",
+        "--dump-screen OUT.png", "--dump-state OUT.json", "--help", "--version"}) {
+    EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace hk
