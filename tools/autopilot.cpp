@@ -30,6 +30,7 @@
 #include "app/dispatcher.hpp"
 #include "autopilot/pilot.hpp"
 #include "autopilot/routes.hpp"
+#include "core/colours.hpp"
 #include "game/frame.hpp"
 #include "game/intro.hpp"
 #include "levels/passwords.hpp"
@@ -212,7 +213,7 @@ class Course {
       if (ddy >= nearest) continue;
       for (int x = std::max(0, bx0 - m); x <= std::min(ScreenWidth - 1, bx1 + m); ++x) {
         const std::uint8_t c = sc.at(x, y);
-        if (c != 4 && !(r_.greyDeadly && c == 7)) continue;
+        if (c != Red && !(r_.greyDeadly && c == LightGrey)) continue;
         if (x >= 100 && x <= 200 && y >= 400) continue;  // the pad's inner frame, landed on
         const int ddx = x < bx0 ? bx0 - x : (x > bx1 ? x - bx1 : 0);
         nearest = std::min(nearest, std::max(ddx, ddy));

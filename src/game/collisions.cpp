@@ -2,18 +2,12 @@
 // each probe reads one pixel after the frame has drawn what it should see.
 #include "game/collisions.hpp"
 
+#include "core/colours.hpp"
 #include "core/flow.hpp"
 #include "platform/tunes.hpp"
 
 namespace hk {
 namespace {
-
-constexpr int Green = 2;
-constexpr int Cyan = 3;
-constexpr int Red = 4;
-constexpr int Brown = 6;
-constexpr int Yellow = 14;
-constexpr int White = 15;
 
 // The colour of the pixel at an offset from the taxi's corner.
 int probe(const GameState& g, const Screen& sc, float dx, float dy) {

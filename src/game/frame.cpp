@@ -1,6 +1,7 @@
 // The frame loop of play: one pass draws one frame, probes it, and moves everything on.
 #include "game/frame.hpp"
 
+#include "core/colours.hpp"
 #include "core/flow.hpp"
 #include "core/screen_id.hpp"
 #include "game/collisions.hpp"
@@ -14,9 +15,6 @@
 
 namespace hk {
 namespace {
-
-constexpr int White = 15;
-constexpr int Green = 2;
 
 // Step 9: one key, and the tests that may act on it, in their order.
 Flow applyKey(GameState& g, Services& s, const KeyCode& key) {

@@ -2,15 +2,13 @@
 // that leads to it.
 #include "game/intro.hpp"
 
+#include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "levels/passwords.hpp"
 #include "platform/text_grid.hpp"
 
 namespace hk {
 namespace {
-
-constexpr int Red = 4;
-constexpr int White = 15;
 
 // "RATA" and the level number, and the level's password taken from the table.
 void showLevelTitle(GameState& g, Screen& sc) {

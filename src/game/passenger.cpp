@@ -2,14 +2,12 @@
 // careless taxi can run over.
 #include "game/passenger.hpp"
 
+#include "core/colours.hpp"
 #include "platform/random_numbers.hpp"
 #include "platform/tunes.hpp"
 
 namespace hk {
 namespace {
-
-constexpr int Black = 0;
-constexpr int Yellow = 14;
 
 void rightArm(const GameState& g, Screen& sc, float x, float b, int colour) {
   sc.DrawLine(x, b - 7.0f, x + 5.0f, b - 9.0f - g.armSwing, colour);

@@ -3,12 +3,10 @@
 // erased; the black frame of the new body wipes the trail of the old one.
 #include "game/taxi.hpp"
 
+#include "core/colours.hpp"
+
 namespace hk {
 namespace {
-
-constexpr int Black = 0;
-constexpr int Yellow = 14;
-constexpr int White = 15;
 
 // Drawing relative to the taxi's corner; the offsets are added in single precision.
 void line(const GameState& g, Screen& sc, float dx1, float dy1, float dx2, float dy2, int colour) {
@@ -91,9 +89,9 @@ void drawTaxi(GameState& g, Screen& screen) {
 
   // The flame colour runs through every colour but black, red and yellow.
   g.flameColor = g.flameColor + 1.0f;
-  if (g.flameColor == 4) g.flameColor = 5.0f;
-  if (g.flameColor == 16) g.flameColor = 1.0f;
-  if (g.flameColor == 14) g.flameColor = 15.0f;
+  if (g.flameColor == Red) g.flameColor = Magenta;
+  if (g.flameColor == ColourCount) g.flameColor = Blue;
+  if (g.flameColor == Yellow) g.flameColor = White;
 
   box(g, screen, 0, 0, 20, 5, Yellow);
   fill(g, screen, 1, 1, 19, 4, Yellow);

@@ -1,16 +1,11 @@
 #include "levels/hazards.hpp"
 
+#include "core/colours.hpp"
 #include "core/flow.hpp"
 #include "platform/random_numbers.hpp"
 
 namespace hk {
 namespace {
-
-constexpr int Black = 0;
-constexpr int Cyan = 3;
-constexpr int Red = 4;
-constexpr int Grey = 7;
-constexpr int Yellow = 14;
 
 // Level 8: a red bar whose x follows meterTick, one pixel left per frame. The black column on
 // its right wipes where it stood in the frame before; its left column is wiped ahead of it.
@@ -23,7 +18,7 @@ void slidingBar(GameState& g, Screen& sc) {
 // A grey ball, wiped by two black rings around it. Its centre pixel is never drawn, so the
 // centre test sees whatever lies under it.
 void drawBall(Screen& sc, float x, float y) {
-  sc.DrawCircle(x, y, 4, Grey);
+  sc.DrawCircle(x, y, 4, LightGrey);
   sc.DrawCircle(x, y, 5, Black);
   sc.DrawCircle(x, y, 6, Black);
 }

@@ -2,17 +2,12 @@
 
 #include <array>
 
+#include "core/colours.hpp"
 #include "core/flow.hpp"
 #include "levels/level_layout.hpp"
 
 namespace hk {
 namespace {
-
-constexpr int Black = 0;
-constexpr int Cyan = 3;
-constexpr int Red = 4;
-constexpr int Brown = 6;
-constexpr int Yellow = 14;
 
 constexpr LevelElement WallLine(float x1, float y1, float x2, float y2, int colour,
                                 Condition when = Condition::Always) {
@@ -22,10 +17,10 @@ constexpr LevelElement WallBox(float x1, float y1, float x2, float y2, int colou
   return {ElementKind::WallBox, x1, y1, x2, y2, colour, Condition::Always, HazardId::SweepWrap};
 }
 constexpr LevelElement TipProbe(float x, float y, Condition when = Condition::Always) {
-  return {ElementKind::TipProbe, x, y, x, y, 0, when, HazardId::SweepWrap};
+  return {ElementKind::TipProbe, x, y, x, y, Black, when, HazardId::SweepWrap};
 }
 constexpr LevelElement Hazard(HazardId id) {
-  return {ElementKind::Hazard, 0, 0, 0, 0, 0, Condition::Always, id};
+  return {ElementKind::Hazard, 0, 0, 0, 0, Black, Condition::Always, id};
 }
 
 using enum Condition;

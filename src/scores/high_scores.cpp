@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "platform/line_editor.hpp"
 #include "platform/sequential_file.hpp"
@@ -78,11 +79,11 @@ ScreenId checkHighScores(GameState& g, Services& s) {
 
     s.screen.ClearScreen();
     drawTitleBanner(s.screen);
-    s.screen.SetTextColour(1);
+    s.screen.SetTextColour(Blue);
     MoveTextCursor(s.screen, 8, 20);
     PrintText(s.screen, "P\x84\x84sit listoille!!!");
     EndLine(s.screen);
-    s.screen.SetTextColour(15);
+    s.screen.SetTextColour(White);
     MoveTextCursor(s.screen, 10, 20);
     std::optional<LineText> typed =
         ReadLine(s.screen, s.keyboard, ReadLineOptions{"Anna nimesi", true, true});

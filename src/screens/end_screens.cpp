@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "platform/text_grid.hpp"
 #include "screens/screens.hpp"
@@ -12,8 +13,8 @@ namespace {
 // The headline, the money of the game, and the wait for space; then the high-score check.
 ScreenId showFinalScreen(GameState& g, Services& s, int headlineColumn, std::string_view headline) {
   s.screen.ClearScreen();
-  s.screen.SetTextColour(15);
-  screens::printLine(s.screen, 15, 10, headlineColumn, headline);
+  s.screen.SetTextColour(White);
+  screens::printLine(s.screen, White, 10, headlineColumn, headline);
   MoveTextCursor(s.screen, 12, 27);
   PrintText(s.screen, "Ker\x84tyt rahat: ");
   PrintNumber(s.screen, g.money);

@@ -1,6 +1,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/keys.hpp"
@@ -37,20 +38,20 @@ void drawMainMenu(GameState& g, Screen& screen) {
   drawTitleBanner(screen);
   // The credit line would come here; its text is not known, so nothing is drawn.
   for (const MenuItem& item : MenuItems) {
-    screens::printLine(screen, 15, item.row, MenuColumn, item.plain);
+    screens::printLine(screen, White, item.row, MenuColumn, item.plain);
   }
   const MenuItem& chosen = MenuItems[static_cast<int>(g.menuCursor) - 1];
-  screens::printLine(screen, 4, chosen.row, MenuColumn, chosen.highlighted);
+  screens::printLine(screen, Red, chosen.row, MenuColumn, chosen.highlighted);
   g.taxisLeft = 5;
   g.money = 0;
-  screens::printLineNumber(screen, 14, 16, 30, "Rata:    ", g.level);
-  screen.SetTextColour(4);
+  screens::printLineNumber(screen, Yellow, 16, 30, "Rata:    ", g.level);
+  screen.SetTextColour(Red);
   MoveTextCursor(screen, 18, 26);
   PrintText(screen, "Salasana:     ");
   PrintText(screen, g.password.view());
   EndLine(screen);
-  screens::printLine(screen, 2, 20, 23, "Kaikkien aikojen parhaat:");
-  screen.SetTextColour(14);
+  screens::printLine(screen, Green, 20, 23, "Kaikkien aikojen parhaat:");
+  screen.SetTextColour(Yellow);
   for (int i = 0; i < 3; ++i) {
     MoveTextCursor(screen, 21 + i, 23);
     PrintText(screen, g.highScores.entries[i].name.view());
@@ -66,17 +67,17 @@ void drawMainMenu(GameState& g, Screen& screen) {
 }  // namespace
 
 void drawTitleBanner(Screen& screen) {
-  screens::printLine(screen, 15, 4, 28, "--------------");
-  screens::printLine(screen, 14, 5, 29, "HOLVIKIITURI");
-  screens::printLine(screen, 15, 6, 28, "--------------");
-  screens::printLine(screen, 15, 5, 28, "-");
-  screens::printLine(screen, 15, 5, 41, "-");
+  screens::printLine(screen, White, 4, 28, "--------------");
+  screens::printLine(screen, Yellow, 5, 29, "HOLVIKIITURI");
+  screens::printLine(screen, White, 6, 28, "--------------");
+  screens::printLine(screen, White, 5, 28, "-");
+  screens::printLine(screen, White, 5, 41, "-");
 }
 
 ScreenId runMainMenu(GameState& g, Services& s) {
   drawMainMenu(g, s.screen);
   for (;;) {
-    s.screen.SetTextColour(15);
+    s.screen.SetTextColour(White);
     KeyCode key = s.keyboard.WaitKey();
     if (key.empty()) return ScreenId::Stopped;  // the input has ended
     if (key.isExtended(ScanUp)) {

@@ -1,6 +1,7 @@
 // The password screen: a typed password sets its level; anything else means level 1.
 #include <optional>
 
+#include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "levels/passwords.hpp"
 #include "platform/line_editor.hpp"
@@ -13,8 +14,8 @@ namespace hk {
 ScreenId runPasswordScreen(GameState& g, Services& s) {
   s.screen.ClearScreen();
   drawTitleBanner(s.screen);
-  screens::printLine(s.screen, 14, 9, screens::FrontTextColumn, "Aseta salasana:");
-  s.screen.SetTextColour(4);
+  screens::printLine(s.screen, Yellow, 9, screens::FrontTextColumn, "Aseta salasana:");
+  s.screen.SetTextColour(Red);
   MoveTextCursor(s.screen, 10, screens::FrontTextColumn);
   std::optional<LineText> item = ReadLine(s.screen, s.keyboard, ReadLineOptions{"", true, false});
   if (!item) return ScreenId::Stopped;

@@ -1,3 +1,4 @@
+#include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/keys.hpp"
@@ -15,16 +16,16 @@ void drawSettings(GameState& g, Screen& screen) {
   if (g.settingsCursor == 4) g.settingsCursor = 1;
   if (g.detail == 5) g.detail = 0;
   drawTitleBanner(screen);
-  screens::printLineNumber(screen, 15, 10, 30, "Detailjitaso:", g.detail);
-  screens::printLineNumber(screen, 15, 11, 30, "Hidastus:    ", g.slowdown);
-  screens::printLine(screen, 15, 12, 30, "Takaisin");
+  screens::printLineNumber(screen, White, 10, 30, "Detailjitaso:", g.detail);
+  screens::printLineNumber(screen, White, 11, 30, "Hidastus:    ", g.slowdown);
+  screens::printLine(screen, White, 12, 30, "Takaisin");
   // The highlighted form starts two columns further left, so "> " stands before the label.
   if (g.settingsCursor == 1) {
-    screens::printLineNumber(screen, 4, 10, 28, "> Detailjitaso:", g.detail);
+    screens::printLineNumber(screen, Red, 10, 28, "> Detailjitaso:", g.detail);
   } else if (g.settingsCursor == 2) {
-    screens::printLineNumber(screen, 4, 11, 28, "> Hidastus:    ", g.slowdown);
+    screens::printLineNumber(screen, Red, 11, 28, "> Hidastus:    ", g.slowdown);
   } else if (g.settingsCursor == 3) {
-    screens::printLine(screen, 4, 12, 28, "> Takaisin");
+    screens::printLine(screen, Red, 12, 28, "> Takaisin");
   }
 }
 
@@ -33,7 +34,7 @@ void drawSettings(GameState& g, Screen& screen) {
 ScreenId runSettingsScreen(GameState& g, Services& s) {
   drawSettings(g, s.screen);
   for (;;) {
-    s.screen.SetTextColour(15);
+    s.screen.SetTextColour(White);
     KeyCode key = s.keyboard.WaitKey();
     if (key.empty()) return ScreenId::Stopped;  // the input has ended
     if (key.isExtended(ScanUp)) {

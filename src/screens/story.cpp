@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
@@ -17,18 +18,18 @@ struct StoryLine {
 };
 
 constexpr std::array<StoryLine, 12> StoryLines = {{
-    {9, 14, "Taustatarina:"},
-    {10, 4, "Olet taksikuski jossain tulevaisuudessa ja teht\x84v\x84si on tietenkin"},
-    {11, 4, "kuljettaa kyyti\x84 haluavat paikasta toiseen."},
-    {12, 4, "Tiukasti juhlitun perjantai-illan j\x84lkeen monet ihmiset"},
-    {13, 4, "l\x94yt\x84v\x84t itsens\x84 mit\x84 omituisimmista paikoista."},
-    {14, 4, "Vie krapulaiset kotiin ja ker\x84\x84 mahdollisimman paljon rahaa."},
-    {16, 14, "Muista kuitenkin ett\x84:"},
-    {17, 4, "Jos laskeudut liian lujaa, taksisi r\x84j\x84ht\x84\x84."},
-    {18, 4, "Vain punaiset sein\x84t ovat tappavia, katso mit\x84 muista seinist\x84 k\x84y."},
-    {19, 4, "Jos ajat matkustajan p\x84\x84lle, et saa siit\x84 keikasta en\x84\x84 rahaa."},
-    {21, 15, "Ohjaus nuolin\x84pp\x84imist\x84. <Space> asettaa laskutelineet."},
-    {22, 15, "<Q> lopettaa pelin."},
+    {9, Yellow, "Taustatarina:"},
+    {10, Red, "Olet taksikuski jossain tulevaisuudessa ja teht\x84v\x84si on tietenkin"},
+    {11, Red, "kuljettaa kyyti\x84 haluavat paikasta toiseen."},
+    {12, Red, "Tiukasti juhlitun perjantai-illan j\x84lkeen monet ihmiset"},
+    {13, Red, "l\x94yt\x84v\x84t itsens\x84 mit\x84 omituisimmista paikoista."},
+    {14, Red, "Vie krapulaiset kotiin ja ker\x84\x84 mahdollisimman paljon rahaa."},
+    {16, Yellow, "Muista kuitenkin ett\x84:"},
+    {17, Red, "Jos laskeudut liian lujaa, taksisi r\x84j\x84ht\x84\x84."},
+    {18, Red, "Vain punaiset sein\x84t ovat tappavia, katso mit\x84 muista seinist\x84 k\x84y."},
+    {19, Red, "Jos ajat matkustajan p\x84\x84lle, et saa siit\x84 keikasta en\x84\x84 rahaa."},
+    {21, White, "Ohjaus nuolin\x84pp\x84imist\x84. <Space> asettaa laskutelineet."},
+    {22, White, "<Q> lopettaa pelin."},
 }};
 
 }  // namespace
