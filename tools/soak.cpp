@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr std::uint8_t ScanUp = 72, ScanDown = 80, ScanLeft = 75, ScanRight = 77;
 constexpr std::uint64_t WarmUpFrames = 100000;
 constexpr long GrowthLimitKb = 1024;
 // A game that has not ended after this many frames is quit with "q".
@@ -157,11 +156,11 @@ class SoakPlayer : public hk::Backend {
     planLength_ = planNext_ = 0;  // a plan never reaches into play
     if (framesInGame_ > LongestGame) return quit();
     const double r = uniform();
-    if (r < 0.0120) return Arrow(ScanUp);
-    if (r < 0.0160) return Arrow(ScanDown);
-    if (r < 0.0220) return Arrow(ScanLeft);
-    if (r < 0.0280) return Arrow(ScanRight);
-    if (r < 0.0300) return Key(' ');
+    if (r < 0.0120) return Arrow(hk::ScanUp);
+    if (r < 0.0160) return Arrow(hk::ScanDown);
+    if (r < 0.0220) return Arrow(hk::ScanLeft);
+    if (r < 0.0280) return Arrow(hk::ScanRight);
+    if (r < 0.0300) return Key(hk::KeySpace);
     if (r < 0.03002) return quit();
     return {hk::InputItem::Idle, 0, 0};
   }
@@ -171,22 +170,22 @@ class SoakPlayer : public hk::Backend {
     const float cursor = g_.menuCursor;
     if (cursor == 5) {
       // Never "Lopetus": only a planned step on up may pass.
-      if (planNext_ < planLength_ && plan_[planNext_].scan == ScanUp) return plan_[planNext_++];
+      if (planNext_ < planLength_ && plan_[planNext_].scan == hk::ScanUp) return plan_[planNext_++];
       planLength_ = planNext_ = 0;
-      return Arrow(ScanDown);
+      return Arrow(hk::ScanDown);
     }
     if (planNext_ < planLength_) return plan_[planNext_++];
-    if ((cursor == 2 || cursor == 3 || cursor == 4) && uniform() < 0.5) return Arrow(ScanUp);
+    if ((cursor == 2 || cursor == 3 || cursor == 4) && uniform() < 0.5) return Arrow(hk::ScanUp);
     if (cursor == 1 && uniform() < 0.05) {
       startPasswordPlan();
       return plan_[planNext_++];
     }
     const double r = uniform();
-    if (r < 0.12) return Key(' ');
-    if (r < 0.22) return Key(13);
-    if (r < 0.25) return Key(8);
-    if (r < 0.26) return Key(27);
-    if (r < 0.28) return Key(below(2) ? 132 : 148);
+    if (r < 0.12) return Key(hk::KeySpace);
+    if (r < 0.22) return Key(hk::KeyEnter);
+    if (r < 0.25) return Key(hk::KeyBackspace);
+    if (r < 0.26) return Key(hk::KeyEscape);
+    if (r < 0.28) return Key(below(2) ? 132 : 148);  // ä or ö in code page 437
     // Letters and digits; no "q", which would end the settings screen and the program.
     static constexpr char Typed[] = "abcdefghijklmnoprstuvwxyzABCDEFGHIJKLMNOPRSTUVWXYZ0123456789";
     return Key(static_cast<std::uint8_t>(Typed[below(sizeof Typed - 1)]));
@@ -197,14 +196,14 @@ class SoakPlayer : public hk::Backend {
   void startPasswordPlan() {
     planLength_ = planNext_ = 0;
     auto add = [&](hk::InputItem item) { plan_[planLength_++] = item; };
-    add(Arrow(ScanUp));
-    add(Arrow(ScanUp));
-    add(Key(' '));
+    add(Arrow(hk::ScanUp));
+    add(Arrow(hk::ScanUp));
+    add(Key(hk::KeySpace));
     const auto password = hk::passwordForLevel(static_cast<float>(1 + below(25)));
     for (char c : password.value_or("")) add(Key(static_cast<std::uint8_t>(c)));
-    add(Key(13));
-    for (int i = 0; i < 3; ++i) add(Arrow(ScanUp));
-    add(Key(' '));
+    add(Key(hk::KeyEnter));
+    for (int i = 0; i < 3; ++i) add(Arrow(hk::ScanUp));
+    add(Key(hk::KeySpace));
   }
 
   const hk::GameState& g_;

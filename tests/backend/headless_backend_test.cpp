@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/script.hpp"
+#include "platform/keys.hpp"
 
 namespace hk {
 namespace {
@@ -78,9 +79,9 @@ TEST(HeadlessBackend, ClockLinesApplyOnceThePollBeforeThemIsTaken) {
 TEST(HeadlessBackend, GivesTheItemsInOrderThenEndForever) {
   HeadlessBackend b = FromText("key left 2\nidle 1\ntext \xC3\xA4\nkey enter\n");
   const InputItem expected[] = {
-      {InputItem::Key, 0, 75},  {InputItem::Key, 0, 75}, {InputItem::Idle, 0, 0},
-      {InputItem::Key, 132, 0}, {InputItem::Key, 13, 0}, {InputItem::End, 0, 0},
-      {InputItem::End, 0, 0},   {InputItem::End, 0, 0},
+      {InputItem::Key, 0, ScanLeft}, {InputItem::Key, 0, ScanLeft}, {InputItem::Idle, 0, 0},
+      {InputItem::Key, 132, 0},      {InputItem::Key, KeyEnter, 0}, {InputItem::End, 0, 0},
+      {InputItem::End, 0, 0},        {InputItem::End, 0, 0},
   };
   for (const InputItem& e : expected) {
     const InputItem got = b.pollInput();

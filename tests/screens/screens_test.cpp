@@ -40,10 +40,10 @@ void queue(test::TestBackend& b, const std::vector<K>& keys) {
         b.key(' ');
         break;
       case K::Enter:
-        b.key('\r');
+        b.key(KeyEnter);
         break;
       case K::Esc:
-        b.key(27);
+        b.key(KeyEscape);
         break;
       case K::LowerQ:
         b.key('q');

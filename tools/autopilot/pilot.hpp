@@ -1,12 +1,14 @@
 #pragma once
 // Pieces of the autopilot: a backend that is handed one key per poll, snapshots of everything
 // a frame of play reads, and the writing of key sequences as input scripts.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
+#include "input/key_names.hpp"
 #include "input/script.hpp"
 #include "platform/services.hpp"
 
@@ -20,21 +22,14 @@ inline const char* ActName(Act a) {
   return names[a];
 }
 
+// The key event of an act, idle for None: an act's name is its key's name in input scripts.
 inline InputItem ActItem(Act a) {
-  switch (a) {
-    case Up:
-      return {InputItem::Key, 0, 72};
-    case Down:
-      return {InputItem::Key, 0, 80};
-    case Left:
-      return {InputItem::Key, 0, 75};
-    case Right:
-      return {InputItem::Key, 0, 77};
-    case Space:
-      return {InputItem::Key, ' ', 0};
-    default:
-      return {InputItem::Idle, 0, 0};
-  }
+  static const std::array<InputItem, ActCount> items = [] {
+    std::array<InputItem, ActCount> v{};
+    for (int i = None + 1; i < ActCount; ++i) v[i] = NamedKeyItem(ActName(static_cast<Act>(i)));
+    return v;
+  }();
+  return items[a];
 }
 
 // Plays its script like the headless backend until `piloting` is set; from then on every poll

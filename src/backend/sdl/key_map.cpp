@@ -106,9 +106,9 @@ bool IsFullscreenToggle(SDL_Keycode key, Uint16 mod) {
 std::optional<InputItem> KeyPressItem(SDL_Keycode key, SDL_Scancode scan, Uint16 mod,
                                       bool lineInput) {
   if (IsFullscreenToggle(key, mod)) return std::nullopt;
-  if (key == SDLK_RETURN || key == SDLK_RETURN2 || key == SDLK_KP_ENTER) return Character(13);
-  if (key == SDLK_ESCAPE) return Character(27);
-  if (key == SDLK_BACKSPACE) return Character(8);
+  if (key == SDLK_RETURN || key == SDLK_RETURN2 || key == SDLK_KP_ENTER) return Character(KeyEnter);
+  if (key == SDLK_ESCAPE) return Character(KeyEscape);
+  if (key == SDLK_BACKSPACE) return Character(KeyBackspace);
   if (auto arrow = ArrowScan(key, scan, mod)) return Extended(*arrow);
 
   // Typed characters come from the text input while a line is being edited.
@@ -125,7 +125,7 @@ std::optional<InputItem> KeyPressItem(SDL_Keycode key, SDL_Scancode scan, Uint16
     return std::nullopt;
   }
 
-  if (key == SDLK_SPACE) return Character(' ');
+  if (key == SDLK_SPACE) return Character(KeySpace);
   const bool shift = (mod & KMOD_SHIFT) != 0;
   const bool caps = (mod & KMOD_CAPS) != 0;
   if (key <= 0 || (key & SDLK_SCANCODE_MASK) != 0) return std::nullopt;
