@@ -9,13 +9,13 @@ const char* ErrorName(int number) {
   switch (number) {
     case ErrorIllegalFunctionCall:
       return "Illegal function call";
-    case 52:
+    case ErrorBadFileNumber:
       return "Bad file number";
     case ErrorFileNotFound:
       return "File not found";
-    case 54:
+    case ErrorBadFileMode:
       return "Bad file mode";
-    case 61:
+    case ErrorDiskFull:
       return "Disk full";
     case ErrorInputPastEnd:
       return "Input past end";

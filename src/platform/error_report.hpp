@@ -7,8 +7,12 @@
 
 namespace hk {
 
-constexpr int ErrorIllegalFunctionCall = 5;
+// The numbers of the reports, each with its fixed name in the report's text.
+constexpr int ErrorIllegalFunctionCall = 5;  // a bad argument: a tune, a text cursor position
+constexpr int ErrorBadFileNumber = 52;       // a read or write with no file open
 constexpr int ErrorFileNotFound = 53;
+constexpr int ErrorBadFileMode = 54;  // a read from a file open for writing, or the other way
+constexpr int ErrorDiskFull = 61;
 constexpr int ErrorInputPastEnd = 62;
 // The operating system's own file errors carry this number with their own text.
 constexpr int ErrorFileSystem = 75;

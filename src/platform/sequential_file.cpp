@@ -23,10 +23,6 @@ namespace {
 constexpr std::size_t ReadLimit = std::size_t{4} << 20;
 constexpr char EndOfData = 26;  // Ctrl-Z
 
-constexpr int ErrorBadFileNumber = 52;
-constexpr int ErrorBadFileMode = 54;
-constexpr int ErrorDiskFull = 61;
-
 [[noreturn]] void RaiseFileError(const std::string& name, int err) {
   const int number = (err == ENOSPC || err == EDQUOT) ? ErrorDiskFull : ErrorFileSystem;
   RaiseError(number, name + ": " + std::strerror(err));

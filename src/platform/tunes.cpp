@@ -14,6 +14,9 @@ namespace {
 constexpr std::uint32_t OctaveZeroDivisors[12] = {18078, 17016, 16070, 15225, 14463, 13559,
                                                   12761, 12052, 11418, 10847, 10220, 9642};
 constexpr double TimerHz = 1193180.0;
+// Ticks of a whole note (four quarter notes) at a tempo of one quarter note a minute: 240 s at
+// 1193180 / 2048 ticks a second, rounded down. A tempo of t quarter notes a minute divides it.
+constexpr std::uint32_t WholeNoteTicksAtTempoOne = 139825;
 constexpr int Octaves = 7;
 // Semitone of each note letter A..G within its octave.
 constexpr int LetterSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
@@ -62,8 +65,8 @@ void TunePlayer::PlayTune(std::string_view tune) {
   };
   // Ticks of a 1/length note at the current tempo, lengthened by half for every dot.
   auto duration = [&](int length, std::size_t& i) {
-    std::uint32_t ticks =
-        static_cast<std::uint32_t>(139825 / tempo_) / static_cast<std::uint32_t>(length);
+    std::uint32_t ticks = WholeNoteTicksAtTempoOne / static_cast<std::uint32_t>(tempo_) /
+                          static_cast<std::uint32_t>(length);
     while (i < tune.size() && tune[i] == '.') {
       ticks = ticks * 3 / 2;
       ++i;

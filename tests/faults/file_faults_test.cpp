@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int DiskFull = 61;
 constexpr uid_t Nobody = 65534;
 
 const std::string Table = "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n";
@@ -189,7 +188,7 @@ TEST_F(Faults, DiskFullAtEveryByteOfTheSave) {
     rig.backend.text("Uusi\r");
     rig.s.file.SetWriteLimitForTesting(limit);
     const Stop stop = Catch([&] { checkHighScores(g, rig.s); });
-    EXPECT_EQ(stop.number, DiskFull) << stop.text;
+    EXPECT_EQ(stop.number, ErrorDiskFull) << stop.text;
     EXPECT_NE(stop.text.find("Disk full"), std::string::npos) << stop.text;
     EXPECT_NE(stop.text.find(HighScoreFileName), std::string::npos) << stop.text;
     ASSERT_EQ(Take(dir()), before);
@@ -291,10 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProgramCase{"Missing", 0, "idle 3\n", -1, ErrorFileNotFound},
                     ProgramCase{"Folder", 1, "idle 3\n", -1, ErrorFileSystem},
                     ProgramCase{"NoReadPermission", 2, "idle 3\n", -1, ErrorFileSystem},
-                    ProgramCase{"DiskFullAtOnce", 4, StartAndName, 0, DiskFull},
-                    ProgramCase{"DiskFullInTheName", 4, StartAndName, 13, DiskFull},
-                    ProgramCase{"DiskFullAtTheLineEnd", 4, StartAndName, 33, DiskFull},
-                    ProgramCase{"DiskFullAfterAGame", 3, GameWithMoneyThenName(), 30, DiskFull}),
+                    ProgramCase{"DiskFullAtOnce", 4, StartAndName, 0, ErrorDiskFull},
+                    ProgramCase{"DiskFullInTheName", 4, StartAndName, 13, ErrorDiskFull},
+                    ProgramCase{"DiskFullAtTheLineEnd", 4, StartAndName, 33, ErrorDiskFull},
+                    ProgramCase{"DiskFullAfterAGame", 3, GameWithMoneyThenName(), 30,
+                                ErrorDiskFull}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -494,13 +494,13 @@ TEST_F(FileTest, OtherOpenFailuresCarryTheSystemText) {
 }
 
 TEST_F(FileTest, WrongDirectionOrNoFileIsReported) {
-  EXPECT_EQ(ErrorOf([&] { file.ReadString(); }), 52);
-  EXPECT_EQ(ErrorOf([&] { file.WriteSeparator(); }), 52);
+  EXPECT_EQ(ErrorOf([&] { file.ReadString(); }), ErrorBadFileNumber);
+  EXPECT_EQ(ErrorOf([&] { file.WriteSeparator(); }), ErrorBadFileNumber);
   file.OpenForOutput("w");
-  EXPECT_EQ(ErrorOf([&] { file.ReadNumber(); }), 54);
+  EXPECT_EQ(ErrorOf([&] { file.ReadNumber(); }), ErrorBadFileMode);
   file.CloseFile();
   file.OpenForInput("w");
-  EXPECT_EQ(ErrorOf([&] { file.EndRecord(); }), 54);
+  EXPECT_EQ(ErrorOf([&] { file.EndRecord(); }), ErrorBadFileMode);
   file.CloseFile();
   file.CloseFile();  // closing with nothing open does nothing
 }
@@ -542,7 +542,7 @@ TEST_F(FileTest, FailedReplaceLeavesTheOldFileByteForByte) {
     file.OpenForReplace("taxi.top");
     file.SetWriteLimitForTesting(budget);
     std::string text;
-    EXPECT_EQ(ErrorOf([&] { WriteMattiTeppo(file); }, &text), 61) << text;
+    EXPECT_EQ(ErrorOf([&] { WriteMattiTeppo(file); }, &text), ErrorDiskFull) << text;
     file.SetWriteLimitForTesting(-1);
     EXPECT_NE(text.find("taxi.top"), std::string::npos) << text;
     EXPECT_FALSE(file.isOpen());
@@ -599,10 +599,12 @@ TEST(ErrorReport, OneLineWithNumberAndName) {
     int number;
     std::string detail, line;
   } cases[] = {
-      {53, "taxi.top (in /home/x)", "Error 53: File not found: taxi.top (in /home/x)"},
-      {62, "taxi.top", "Error 62: Input past end: taxi.top"},
-      {5, "", "Error 5: Illegal function call"},
-      {5, "tune \"a\nb\r\"", "Error 5: Illegal function call: tune \"a?b?\""},
+      {ErrorFileNotFound, "taxi.top (in /home/x)",
+       "Error 53: File not found: taxi.top (in /home/x)"},
+      {ErrorInputPastEnd, "taxi.top", "Error 62: Input past end: taxi.top"},
+      {ErrorIllegalFunctionCall, "", "Error 5: Illegal function call"},
+      {ErrorIllegalFunctionCall, "tune \"a\nb\r\"",
+       "Error 5: Illegal function call: tune \"a?b?\""},
   };
   for (const auto& c : cases) {
     try {
