@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace hk {
@@ -115,6 +118,59 @@ TEST(ToneSynth, ANoteAfterSilenceStartsWhenQueued) {
   const std::vector<float> v = Render(synth, 0.1);
   EXPECT_GT(Rms(v, 0.005, 0.045), 0.03);
   EXPECT_LT(Rms(v, 0.06, 0.1), 0.002);
+}
+
+// The game thread queues notes while the audio device's thread renders them, as in the window.
+// Every note sounds once, whole, in its turn; run under ThreadSanitizer this also checks that
+// the two threads share the queue only under its lock.
+TEST(ToneSynth, NotesQueuedWhileAnotherThreadRendersAllSound) {
+  constexpr int Notes = 40;
+  constexpr double Sound = 0.015, Silence = 0.025;
+  ToneSynth synth(Rate);
+  std::atomic<bool> queued{false};
+  std::thread game([&] {
+    for (int i = 0; i < Notes; ++i) {
+      synth.Queue(1000.0, Sound, Silence);
+      (void)synth.Silent();  // the window asks this while it waits for the last note
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    queued = true;
+  });
+
+  // The audio thread's side, faster than real time: buffers of 512 samples, measured in blocks
+  // of 1 ms. A note starts where a loud block follows at least five quiet ones.
+  constexpr std::size_t Block = Rate / 1000;
+  std::vector<float> buffer(512);
+  double blockSum = 0;
+  std::size_t inBlock = 0, tailLeft = std::size_t(0.1 * Rate);
+  int quietBlocks = 5, onsets = 0, loudBlocks = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (tailLeft > 0 && std::chrono::steady_clock::now() < giveUp) {
+    const bool silent = synth.Silent();
+    if (silent && !queued.load()) std::this_thread::yield();  // a buffer of silence, as it waits
+    synth.Render(buffer.data(), buffer.size());
+    if (silent && queued.load()) tailLeft -= std::min(tailLeft, buffer.size());
+    for (float x : buffer) {
+      blockSum += double(x) * x;
+      if (++inBlock < Block) continue;
+      const double rms = std::sqrt(blockSum / Block);
+      if (rms > 0.03) {
+        if (quietBlocks >= 5) ++onsets;
+        ++loudBlocks;
+        quietBlocks = 0;
+      } else if (rms < 0.01) {
+        ++quietBlocks;
+      }
+      blockSum = 0;
+      inBlock = 0;
+    }
+  }
+  game.join();
+  EXPECT_TRUE(synth.Silent());
+  EXPECT_EQ(onsets, Notes);
+  // Each note is loud for its whole length; the fade out adds a few milliseconds.
+  EXPECT_GE(loudBlocks, Notes * Sound * 1000);
+  EXPECT_LE(loudBlocks, Notes * (Sound * 1000 + 4));
 }
 
 }  // namespace
