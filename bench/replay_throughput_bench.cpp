@@ -1,5 +1,6 @@
 // Frames per second of whole-program replays: input scripts played headless, in-process, through
-// ParseScript, the headless backend and runProgram, exactly as the program plays them. A frame
+// the harness of tests/support (the headless backend and runProgram), exactly as the program
+// plays them. A frame
 // is one pass of the frame loop (one call of the backend's frame pacing).
 //
 // Scripts: tests/replays/*.script when that folder holds any, otherwise the end-to-end scripts
@@ -8,51 +9,26 @@
 //
 // The source folder comes from HK_SOURCE_DIR, else from where this file was compiled.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/dispatcher.hpp"
-#include "backend/headless/headless_backend.hpp"
-#include "core/game_state.hpp"
 #include "input/script.hpp"
 #include "levels/passwords.hpp"
-#include "platform/error_report.hpp"
-#include "platform/services.hpp"
+#include "scores/high_scores.hpp"
+#include "support/headless_play.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-  if (const char* env = std::getenv("HK_SOURCE_DIR"); env && *env) return env;
-  // This file lives in bench/ of the source folder.
-  return fs::path(__FILE__).parent_path().parent_path();
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The headless backend, counting the frames of play.
-class CountingBackend : public hk::HeadlessBackend {
- public:
-  using HeadlessBackend::HeadlessBackend;
-  void paceFrame(double) override { ++frames; }
-  std::uint64_t frames = 0;
-};
+using hk::test::ReadFile;
+using hk::test::SourceDir;
 
 struct Replay {
   std::string name;
@@ -124,48 +100,29 @@ std::vector<Replay> Corpus() {
   return replays;
 }
 
-// A scratch folder that the replays run in, removed again afterwards.
+// The scratch folder that the replays run in, removed again afterwards; every run starts from
+// the shipped high-score file.
 class ScratchDir {
  public:
-  ScratchDir() : old_(fs::current_path()) {
-    std::string tmpl = (fs::temp_directory_path() / "hk_replay_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) {
-      std::cerr << "cannot make a scratch folder\n";
-      std::exit(1);
-    }
-    path_ = tmpl;
-    scores_ = ReadFile(SourceDir() / "data/taxi.top");
-    fs::current_path(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    fs::remove_all(path_, ec);
-  }
-  // Every run starts from the shipped high-score file.
-  void reset() const {
-    std::ofstream out("taxi.top", std::ios::binary | std::ios::trunc);
-    out << scores_;
+  // Plays one script through the whole program; returns the frames of play it took. A script
+  // that ends in an error report has still played its frames.
+  std::uint64_t play(const hk::Script& script) const {
+    const hk::test::PlayResult run = hk::test::PlayScript(script, setup_);
+    benchmark::DoNotOptimize(run.state().taxiY);
+    return run.frames;
   }
 
  private:
-  fs::path old_, path_;
-  std::string scores_;
-};
-
-// Plays one script through the whole program; returns the frames of play it took.
-std::uint64_t Play(const hk::Script& script) {
-  CountingBackend backend(script);
-  auto services = std::make_unique<hk::Services>(backend);
-  auto g = std::make_unique<hk::GameState>();
-  try {
-    hk::runProgram(*g, *services);
-  } catch (const hk::ErrorReport&) {
-    // A script that ends in an error report has still played its frames.
+  static hk::test::PlaySetup InFolder() {
+    hk::test::PlaySetup setup;
+    setup.scratch = false;
+    setup.files = {{hk::HighScoreFileName, hk::test::ShippedScores()}};
+    return setup;
   }
-  benchmark::DoNotOptimize(g->taxiY);
-  return backend.frames;
-}
+  // The shipped file is read before the folder becomes the working directory.
+  hk::test::PlaySetup setup_ = InFolder();
+  hk::test::ScratchFolder folder_;
+};
 
 void Report(benchmark::State& state, std::uint64_t frames, std::uint64_t runs) {
   state.counters["frames/s"] =
@@ -184,8 +141,7 @@ void BM_ReplayCorpus(benchmark::State& state) {
   std::uint64_t frames = 0, runs = 0;
   for (auto _ : state) {
     for (const Replay& r : replays) {
-      scratch.reset();
-      frames += Play(r.script);
+      frames += scratch.play(r.script);
       ++runs;
     }
   }
@@ -204,8 +160,7 @@ void BM_ReplayLongFlight(benchmark::State& state) {
   ScratchDir scratch;
   std::uint64_t frames = 0, runs = 0;
   for (auto _ : state) {
-    scratch.reset();
-    frames += Play(script);
+    frames += scratch.play(script);
     ++runs;
   }
   Report(state, frames, runs);
@@ -223,8 +178,7 @@ void BM_ReplayLevelFlight(benchmark::State& state) {
   ScratchDir scratch;
   std::uint64_t frames = 0, runs = 0;
   for (auto _ : state) {
-    scratch.reset();
-    frames += Play(script);
+    frames += scratch.play(script);
     ++runs;
   }
   Report(state, frames, runs);
@@ -245,8 +199,7 @@ void BM_ReplayAllLevels(benchmark::State& state) {
   std::uint64_t frames = 0, runs = 0;
   for (auto _ : state) {
     for (const hk::Script& script : scripts) {
-      scratch.reset();
-      frames += Play(script);
+      frames += scratch.play(script);
       ++runs;
     }
   }

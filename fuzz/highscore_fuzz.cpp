@@ -3,18 +3,21 @@
 // end" (62); anything else, a crash, a read that never ends or memory that grows beyond a small
 // multiple of the file's size is a finding. A table that was read must also survive being
 // written and read back.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string_view>
 
 #include "alloc_meter.hpp"
 #include "platform/error_report.hpp"
 #include "platform/sequential_file.hpp"
 #include "scores/high_scores.hpp"
-#include "temp_folder.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -24,6 +27,16 @@ using hk::fuzz::Finding;
 // that grows with the file (its bytes are held in memory while it is read).
 constexpr long FixedBytes = 256L << 10;
 constexpr long BytesPerInputByte = 8;
+
+// The process's own scratch folder, removed at exit. The high-score file is looked up in the
+// working directory, so each input runs inside it; the fuzzer itself stays in the folder it was
+// started in, where it reads its corpus and writes what it finds. The folder lies in
+// memory-backed /dev/shm when there is one, so that file syncs cost nothing.
+const std::filesystem::path& FuzzFolder() {
+  static const hk::test::ScratchFolder folder(
+      ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path(), false);
+  return folder.path();
+}
 
 void WriteFile(const std::uint8_t* data, std::size_t size) {
   std::FILE* f = std::fopen(hk::HighScoreFileName, "wb");
@@ -112,13 +125,13 @@ void ReadFields(std::uint8_t pattern, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hk::fuzz::MakeTempFolder();
+  FuzzFolder();
   hk::fuzz::AllocMeter::Install();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const hk::fuzz::InTempFolder folder;
+  const hk::test::WorkingDirectory inside(FuzzFolder());
   WriteFile(data, size);
   hk::fuzz::AllocMeter::Start();
   try {

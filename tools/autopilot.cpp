@@ -10,8 +10,6 @@
 //   autopilot --all DIR                    level01..level25.script and game.script in DIR
 // Other options: --beam B (width, default 64), --threads T, --clock S (the script's clock),
 // --source DIR (the source folder, for data/taxi.top), --name NAME (the name typed at the end).
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,7 +19,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -34,7 +31,9 @@
 #include "game/frame.hpp"
 #include "game/intro.hpp"
 #include "levels/passwords.hpp"
-#include "platform/error_report.hpp"
+#include "scores/high_scores.hpp"
+#include "support/headless_play.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
 using namespace hk;
@@ -481,13 +480,6 @@ SearchResult Search(const Snapshot& start, const Route& route, const Options& op
 
 // ---- Running the program ----
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string Password(int level) {
   return std::string(passwordForLevel(static_cast<float>(level)).value_or(""));
 }
@@ -565,26 +557,17 @@ struct Replayed {
   bool error = false;
 };
 
-// Plays a whole script through the program, as the headless player does.
+// Plays a whole script through the program, as the headless player does, in the working folder
+// with a fresh copy of the high-score file.
 Replayed Replay(const std::string& text, const std::string& scores) {
-  {
-    std::ofstream out("taxi.top", std::ios::binary | std::ios::trunc);
-    out << scores;
-  }
+  test::PlaySetup setup;
+  setup.scratch = false;
+  setup.files = {{HighScoreFileName, scores}};
+  const test::PlayResult run = test::PlayScriptText(text, setup);
   Replayed r;
-  Script script;
-  std::string why;
-  if (!ParseScript(text, script, why)) {
-    r.error = true;
-    return r;
-  }
-  auto backend = std::make_unique<HeadlessBackend>(script);
-  auto s = std::make_unique<Services>(*backend);
-  try {
-    r.waiting = runProgram(r.g, *s).waiting;
-  } catch (const ErrorReport&) {
-    r.error = true;
-  }
+  r.error = !run.problem.empty() || run.error.has_value();
+  if (!r.error) r.waiting = run.waiting;
+  r.g = run.state();
   return r;
 }
 
@@ -736,8 +719,8 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (opt.source.empty()) opt.source = fs::path(__FILE__).parent_path().parent_path().string();
-  const std::string scores = ReadFile(fs::path(opt.source) / "data/taxi.top");
+  if (opt.source.empty()) opt.source = test::SourceDir().string();
+  const std::string scores = test::ReadFile(fs::path(opt.source) / "data/taxi.top");
   if (scores.empty()) {
     std::fprintf(stderr, "no data/taxi.top under %s (use --source)\n", opt.source.c_str());
     return 2;
@@ -746,12 +729,9 @@ int main(int argc, char** argv) {
   fs::path outFile = opt.out.empty() ? fs::path() : fs::absolute(opt.out);
 
   // The program reads and writes taxi.top in its working folder: work in a scratch one.
-  std::string tmpl = (fs::temp_directory_path() / "hk_autopilot_XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) return 2;
-  const fs::path oldDir = fs::current_path();
-  fs::current_path(tmpl);
+  const test::ScratchFolder scratch;
   {
-    std::ofstream out("taxi.top", std::ios::binary);
+    std::ofstream out(HighScoreFileName, std::ios::binary);
     out << scores;
   }
 
@@ -795,8 +775,5 @@ int main(int argc, char** argv) {
     }
   }
   std::fprintf(stderr, "done in %.1f s, %d failed\n", Seconds(t0), failures);
-  fs::current_path(oldDir);
-  std::error_code ec;
-  fs::remove_all(tmpl, ec);
   return failures == 0 ? 0 : 1;
 }

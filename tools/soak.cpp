@@ -7,25 +7,21 @@
 // running out.
 //
 //   soak [FRAMES [SEED]]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 
-#include "app/dispatcher.hpp"
 #include "levels/passwords.hpp"
-#include "platform/error_report.hpp"
 #include "platform/keys.hpp"
-#include "platform/services.hpp"
 #include "scores/high_scores.hpp"
+#include "support/headless_play.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -224,35 +220,30 @@ int main(int argc, char** argv) {
   const std::uint64_t frames = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10000000;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
 
-  namespace fs = std::filesystem;
-  std::string tmpl = (fs::temp_directory_path() / "hk_soak_XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) {
-    std::perror("soak: scratch folder");
-    return 1;
-  }
-  const fs::path old = fs::current_path();
-  fs::current_path(tmpl);
-  {
-    std::ofstream out(hk::HighScoreFileName, std::ios::binary);
-    out << "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",-1\r\n";
-  }
+  // The program reads and writes taxi.top in its working folder: a scratch one.
+  const hk::test::ScratchFolder folder;
+  hk::test::PlaySetup setup;
+  setup.scratch = false;
+  setup.files = {{hk::HighScoreFileName, "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",-1\r\n"}};
 
   Figures f;
   f.rssStartKb = ResidentKb();
   auto g = std::make_unique<hk::GameState>();
   auto player = std::make_unique<SoakPlayer>(*g, seed, frames, f);
-  auto services = std::make_unique<hk::Services>(*player);
 
   std::printf("soak: %llu frames, seed %llu, in %s\n", static_cast<unsigned long long>(frames),
-              static_cast<unsigned long long>(seed), tmpl.c_str());
+              static_cast<unsigned long long>(seed), folder.path().c_str());
   const auto start = std::chrono::steady_clock::now();
   int status = 0;
   std::string problem;
-  try {
-    const hk::ProgramEnd end = hk::runProgram(*g, *services);
-    if (end.waiting == hk::ScreenId::EndProgram) problem = "the program ended before its input";
-  } catch (const hk::ErrorReport& report) {
-    problem = report.what();
+  // The run's services stay until the end, as in a program that is still running.
+  const hk::test::PlayResult run = hk::test::PlayProgram(*player, std::move(g), setup);
+  if (!run.problem.empty()) {
+    problem = run.problem;
+  } else if (run.error) {
+    problem = run.error->text;
+  } else if (run.waiting == hk::ScreenId::EndProgram) {
+    problem = "the program ended before its input";
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -295,9 +286,5 @@ int main(int argc, char** argv) {
     std::printf("PASS\n");
   }
 
-  services.reset();
-  fs::current_path(old);
-  std::error_code ec;
-  fs::remove_all(tmpl, ec);
   return status;
 }

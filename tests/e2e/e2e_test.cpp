@@ -1,6 +1,6 @@
 // End-to-end runs: every tests/e2e/scripts/*.script is one test. The script is played headless
-// through the whole program (ParseScript, HeadlessBackend, runProgram) in a fresh scratch
-// folder that holds a copy of data/taxi.top, and the expectations written in the script are
+// through the whole program (the harness of tests/support) in a fresh scratch folder that holds
+// a copy of data/taxi.top, and the expectations written in the script are
 // checked against the state, the surface and the files when the run ends.
 //
 // Expectations and set-up are comment lines of the script that start with "#!", so the game
@@ -29,30 +29,29 @@
 //
 // A malformed "#!" line fails the test and names its line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/dispatcher.hpp"
 #include "app/screen_names.hpp"
-#include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
 #include "input/script.hpp"
 #include "platform/cp437.hpp"
-#include "platform/error_report.hpp"
-#include "platform/services.hpp"
+#include "platform/font.hpp"
+#include "platform/screen.hpp"
 #include "platform/text_grid.hpp"
+#include "scores/high_scores.hpp"
+#include "support/headless_play.hpp"
 #include "support/screen_text.hpp"
 
 namespace hk {
@@ -60,32 +59,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-  if (const char* env = std::getenv("HK_SOURCE_DIR"); env && *env) return env;
-#ifdef HK_E2E_SOURCE_DIR
-  return HK_E2E_SOURCE_DIR;
-#else
-  return fs::current_path();
-#endif
-}
+using test::ReadFile;
 
 std::vector<fs::path> FindScripts() {
   std::vector<fs::path> found;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(SourceDir() / "tests/e2e/scripts", ec)) {
+  for (const auto& entry : fs::directory_iterator(test::SourceDir() / "tests/e2e/scripts", ec)) {
     if (entry.is_regular_file() && entry.path().extension() == ".script") {
       found.push_back(entry.path());
     }
   }
   std::sort(found.begin(), found.end());
   return found;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Shows bytes with the escapes of the expectation syntax.
@@ -247,14 +232,14 @@ struct Outcome {
   std::optional<ScreenId> waiting;  // nothing after an error report
   std::optional<int> error;
   std::string errorText;
-  fs::path dir;
+  const std::map<std::string, std::string>& files;  // the folder's entries after the run
 };
 
-// A parsed "#!" line: set-up runs before the program, a check after it. Each returns an empty
-// text when it holds, otherwise what went wrong.
+// A parsed "#!" line: set-up changes the files the run starts with, a check runs after the run
+// and returns an empty text when it holds, otherwise what went wrong.
 struct Directive {
   int line = 0;
-  std::function<std::string(const fs::path&)> setup;
+  std::function<void(std::vector<test::SeedFile>&)> setup;
   std::function<std::string(const Outcome&)> check;
   std::optional<int> expectedError;
 };
@@ -285,18 +270,16 @@ std::optional<Directive> ParseDirective(const std::vector<Word>& w, std::string&
   if (verb == "setup") {
     if (what == "file" && w.size() == 4 && w[3].quoted && PlainName(w[2].text)) {
       const std::string name = w[2].text, bytes = w[3].text;
-      d.setup = [name, bytes](const fs::path& dir) {
-        std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << bytes;
-        return ReadFile(dir / name) == bytes ? std::string() : "cannot write " + name;
+      d.setup = [name, bytes](std::vector<test::SeedFile>& files) {
+        std::erase_if(files, [&](const test::SeedFile& f) { return f.name == name; });
+        files.push_back({name, bytes});
       };
       return d;
     }
     if (what == "nofile" && w.size() == 3 && PlainName(w[2].text)) {
       const std::string name = w[2].text;
-      d.setup = [name](const fs::path& dir) {
-        std::error_code ec;
-        fs::remove(dir / name, ec);
-        return std::string();
+      d.setup = [name](std::vector<test::SeedFile>& files) {
+        std::erase_if(files, [&](const test::SeedFile& f) { return f.name == name; });
       };
       return d;
     }
@@ -405,9 +388,9 @@ std::optional<Directive> ParseDirective(const std::vector<Word>& w, std::string&
     }
     const std::string name = w[2].text, want = w[3].text;
     d.check = [name, want](const Outcome& o) -> std::string {
-      if (!fs::exists(o.dir / name)) return name + " does not exist";
-      const std::string got = ReadFile(o.dir / name);
-      return got == want ? std::string() : name + " holds " + Shown(got);
+      const auto it = o.files.find(name);
+      if (it == o.files.end()) return name + " does not exist";
+      return it->second == want ? std::string() : name + " holds " + Shown(it->second);
     };
     return d;
   }
@@ -415,7 +398,7 @@ std::optional<Directive> ParseDirective(const std::vector<Word>& w, std::string&
     if (w.size() != 3 || !PlainName(w[2].text)) return fail("expect nofile NAME");
     const std::string name = w[2].text;
     d.check = [name](const Outcome& o) -> std::string {
-      return fs::exists(o.dir / name) ? name + " exists" : std::string();
+      return o.files.count(name) != 0 ? name + " exists" : std::string();
     };
     return d;
   }
@@ -441,36 +424,6 @@ std::optional<Directive> ParseDirective(const std::vector<Word>& w, std::string&
   }
   return fail("unknown expectation \"" + what + "\"");
 }
-
-// A fresh scratch folder, removed again with its contents.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "hk_e2e_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Runs in `dir` as the working directory and goes back afterwards.
-class WorkingDir {
- public:
-  explicit WorkingDir(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~WorkingDir() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-  }
-
- private:
-  fs::path old_;
-};
 
 class Scripts : public testing::TestWithParam<fs::path> {};
 
@@ -509,27 +462,20 @@ TEST_P(Scripts, Play) {
   }
   ASSERT_FALSE(malformed);
 
-  ScratchDir scratch;
-  ASSERT_FALSE(scratch.path().empty());
-  fs::copy_file(SourceDir() / "data/taxi.top", scratch.path() / "taxi.top");
+  test::PlaySetup setup;
+  setup.files = {{HighScoreFileName, test::ShippedScores()}};
   for (const Directive& d : directives) {
-    if (!d.setup) continue;
-    const std::string problem = d.setup(scratch.path());
-    ASSERT_TRUE(problem.empty()) << name << ":" << d.line << ": " << problem;
+    if (d.setup) d.setup(setup.files);
   }
-
-  HeadlessBackend backend(std::move(script));
-  auto services = std::make_unique<Services>(backend);
-  auto g = std::make_unique<GameState>();
-  Outcome outcome{*g, services->screen, std::nullopt, std::nullopt, {}, scratch.path()};
-  {
-    WorkingDir inside(scratch.path());
-    try {
-      outcome.waiting = runProgram(*g, *services).waiting;
-    } catch (const ErrorReport& report) {
-      outcome.error = report.number();
-      outcome.errorText = report.what();
-    }
+  setup.readFiles = true;
+  const test::PlayResult run = test::PlayScript(std::move(script), setup);
+  ASSERT_TRUE(run.problem.empty()) << name << ": " << run.problem;
+  Outcome outcome{run.state(), run.screen(), std::nullopt, std::nullopt, {}, run.files};
+  if (run.error) {
+    outcome.error = run.error->number;
+    outcome.errorText = run.error->text;
+  } else {
+    outcome.waiting = run.waiting;
   }
   if (outcome.error && !expectedError) {
     ADD_FAILURE() << name << ": the run ended in an error report: " << outcome.errorText;

@@ -7,23 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 
-#include "app/dispatcher.hpp"
-#include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
-#include "input/script.hpp"
 #include "platform/error_report.hpp"
 #include "scores/high_scores.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/headless_play.hpp"
+#include "support/in_scratch_folder.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk {
@@ -36,16 +32,6 @@ constexpr uid_t Nobody = 65534;
 const std::string Table = "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n";
 // Money 0 at the program start beats the negative third entry and asks for a name.
 const std::string TableWithNegative = "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",-1\r\n";
-
-fs::path SourceDir() {
-  if (const char* env = std::getenv("HK_SOURCE_DIR"); env && *env) return env;
-  return HK_SOURCE_DIR_DEFAULT;
-}
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -66,7 +52,7 @@ Snapshot Take(const fs::path& dir) {
       // A file without read permission is opened for the look and closed again as it was.
       const bool locked = ::access(e.path().c_str(), R_OK) != 0;
       if (locked) ::chmod(e.path().c_str(), st.st_mode | S_IRUSR);
-      bytes = ReadBytes(e.path());
+      bytes = test::ReadFile(e.path());
       if (locked) ::chmod(e.path().c_str(), st.st_mode & 07777u);
     }
     snap[fs::relative(e.path(), dir).string()] = {kind, st.st_mode & 07777u, bytes};
@@ -202,29 +188,26 @@ TEST_F(Faults, DiskFullAtEveryByteOfTheSave) {
   rig.backend.text("Uusi\r");
   rig.s.file.SetWriteLimitForTesting(static_cast<long>(after.size()));
   EXPECT_EQ(checkHighScores(g, rig.s), ScreenId::PreMenuReset);
-  EXPECT_EQ(ReadBytes(HighScoreFileName), after);
+  EXPECT_EQ(test::ReadFile(HighScoreFileName), after);
   EXPECT_EQ(Take(dir()).size(), 1u);
 }
 
-// The whole program, played headless from an input script.
+// The whole program, played headless from an input script in the test's folder as it stands.
 Stop RunProgram(const std::string& scriptText, GameState* out = nullptr, long writeLimit = -1) {
-  Script script;
-  std::string error;
-  if (!ParseScript(scriptText, script, error)) return {-1, error};
-  HeadlessBackend backend(std::move(script));
-  auto services = std::make_unique<Services>(backend);
-  services->file.SetWriteLimitForTesting(writeLimit);
-  auto g = std::make_unique<GameState>();
-  const Stop stop = Catch([&] { runProgram(*g, *services); });
-  if (out) *out = *g;
-  return stop;
+  test::PlaySetup setup;
+  setup.scratch = false;
+  setup.writeLimit = writeLimit;
+  const test::PlayResult run = test::PlayScriptText(scriptText, setup);
+  if (!run.problem.empty()) return {-1, run.problem};
+  if (out) *out = run.state();
+  return run.error ? Stop{run.error->number, run.error->text} : Stop{};
 }
 
 // Level 1 flown to the next level's intro (the shared end-to-end flight), then space banks the
 // meter and "q" ends the game with money that beats the third entry.
 std::string GameWithMoneyThenName() {
   const std::string flight =
-      ReadBytes(SourceDir() / "tests/e2e/scripts/flow_level_one_to_two.script");
+      test::ReadFile(test::SourceDir() / "tests/e2e/scripts/flow_level_one_to_two.script");
   return flight + "\nkey space\nidle 2\ntext q\ntext Uusi\nkey enter\nidle 2\n";
 }
 
@@ -265,7 +248,7 @@ TEST_P(ProgramFaults, EndWithTheReportAndTheFolderAsItWas) {
     GameState g;
     EXPECT_EQ(RunProgram(c.script, &g).number, 0);
     EXPECT_EQ(g.highScores.entries[2].name.view(), "Uusi");
-    EXPECT_NE(ReadBytes(HighScoreFileName), std::get<2>(before.at(HighScoreFileName)));
+    EXPECT_NE(test::ReadFile(HighScoreFileName), std::get<2>(before.at(HighScoreFileName)));
     WriteBytes(HighScoreFileName, std::get<2>(before.at(HighScoreFileName)));
     ASSERT_EQ(Take(dir()), before);
   }

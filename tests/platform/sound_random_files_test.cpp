@@ -18,7 +18,7 @@
 #include "platform/random_numbers.hpp"
 #include "platform/sequential_file.hpp"
 #include "platform/tunes.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/in_scratch_folder.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk {

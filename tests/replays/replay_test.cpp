@@ -1,8 +1,8 @@
 // The replay corpus: every tests/replays/*.script is played headless through the whole program
-// (ParseScript, HeadlessBackend, runProgram) in a scratch folder holding a fresh copy of
-// data/taxi.top, and what the run ends with is compared with its line in
-// tests/replays/expected.txt: the waiting screen, level, money, taxis, meter, password, the
-// frames of play, a digest of the final screen and the bytes of taxi.top.
+// (the harness of tests/support) in a scratch folder holding a fresh copy of data/taxi.top, and
+// what the run ends with is compared with its line in tests/replays/expected.txt: the waiting
+// screen, level, money, taxis, meter, password, the frames of play, a digest of the final screen
+// and the bytes of taxi.top.
 //
 // `tests_replays --update` (or HK_UPDATE_REPLAYS=1) plays them all and rewrites expected.txt
 // instead of comparing.
@@ -10,7 +10,6 @@
 // Independent of the expectations, every levelNN script must complete level NN without losing a
 // taxi, and the game script must end at the main menu with its player at the top of the table.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,14 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dispatcher.hpp"
 #include "app/screen_names.hpp"
-#include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
-#include "input/script.hpp"
-#include "platform/error_report.hpp"
-#include "platform/services.hpp"
-#include "support/scratch_folder.hpp"
+#include "platform/screen.hpp"
+#include "scores/high_scores.hpp"
+#include "support/headless_play.hpp"
 
 namespace hk {
 namespace {
@@ -42,24 +38,14 @@ namespace fs = std::filesystem;
 
 bool g_update = false;
 
-fs::path SourceDir() {
-  if (const char* env = std::getenv("HK_SOURCE_DIR"); env && *env) return env;
-  return HK_SOURCE_DIR_DEFAULT;
-}
+using test::ReadFile;
 
 fs::path CorpusDir() {
-  return SourceDir() / "tests/replays";
+  return test::SourceDir() / "tests/replays";
 }
 
 fs::path ExpectedPath() {
   return CorpusDir() / "expected.txt";
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::vector<std::string> ScriptNames() {
@@ -107,14 +93,6 @@ std::string Number(float v) {
   return buf;
 }
 
-// The headless backend, counting the frames of play.
-class CountingBackend : public HeadlessBackend {
- public:
-  using HeadlessBackend::HeadlessBackend;
-  void paceFrame(double) override { ++frames; }
-  std::uint64_t frames = 0;
-};
-
 // What a run ends with, as ordered name=value fields.
 using Outcome = std::vector<std::pair<std::string, std::string>>;
 
@@ -125,37 +103,30 @@ struct Ending {
   std::string error;  // a parse failure or an error report
 };
 
-using Scratch = test::ScratchFolder;
-
 Ending PlayScript(const std::string& name) {
   Ending run;
-  const std::string text = ReadFile(CorpusDir() / (name + ".script"));
-  const std::string scores = ReadFile(SourceDir() / "data/taxi.top");
-  Scratch scratch;
-  {
-    std::ofstream out("taxi.top", std::ios::binary);
-    out << scores;
-  }
-  Script script;
-  std::string why;
-  if (!ParseScript(text, script, why)) {
-    run.error = "script: " + why;
+  test::PlaySetup setup;
+  setup.files = {{HighScoreFileName, test::ShippedScores()}};
+  setup.readFiles = true;
+  const test::PlayResult r =
+      test::PlayScriptText(ReadFile(CorpusDir() / (name + ".script")), setup);
+  if (!r.problem.empty()) {
+    run.error = r.problem;
     return run;
   }
-  auto backend = std::make_unique<CountingBackend>(script);
-  auto s = std::make_unique<Services>(*backend);
-  try {
-    run.waiting = runProgram(run.g, *s).waiting;
-  } catch (const ErrorReport& e) {
-    run.error = std::string("error report: ") + e.what();
+  if (r.error) {
+    run.error = "error report: " + r.error->text;
     return run;
   }
+  run.waiting = r.waiting;
+  run.g = r.state();
   const GameState& g = run.g;
   char digest[20];
   std::snprintf(digest, sizeof digest, "%016llx",
                 static_cast<unsigned long long>(
-                    Fnv1a64(s->screen.pixels(), static_cast<std::size_t>(ScreenWidth) *
-                                                    static_cast<std::size_t>(ScreenHeight))));
+                    Fnv1a64(r.screen().pixels(), static_cast<std::size_t>(ScreenWidth) *
+                                                     static_cast<std::size_t>(ScreenHeight))));
+  const auto scores = r.files.find(HighScoreFileName);
   run.outcome = {
       {"screen", ScreenRoutineName(run.waiting)},
       {"level", Number(g.level)},
@@ -163,9 +134,9 @@ Ending PlayScript(const std::string& name) {
       {"taxisLeft", Number(g.taxisLeft)},
       {"meter", Number(g.meter)},
       {"password", Quote(std::string(g.password.view()))},
-      {"frames", std::to_string(backend->frames)},
+      {"frames", std::to_string(r.frames)},
       {"pixels", digest},
-      {"scores", Quote(ReadFile("taxi.top"))},
+      {"scores", Quote(scores == r.files.end() ? std::string() : scores->second)},
   };
   return run;
 }
@@ -292,7 +263,7 @@ TEST_P(Replay, CompletesWhatItNames) {
     EXPECT_EQ(g.money, 0) << "the stored entry clears the money";
     const HighScoreEntry& top = g.highScores.entries[0];
     EXPECT_GT(top.score, 60) << "25 fares beat the shipped table";
-    const std::string file = ReadFile(SourceDir() / "data/taxi.top");
+    const std::string file = test::ShippedScores();
     const Outcome& o = run.outcome;
     const auto scores =
         std::find_if(o.begin(), o.end(), [](auto& kv) { return kv.first == "scores"; });

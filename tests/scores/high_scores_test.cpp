@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/error_report.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/in_scratch_folder.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"
 

@@ -12,7 +12,7 @@
 #include "platform/keys.hpp"
 #include "scores/high_scores.hpp"
 #include "screens/screens.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/in_scratch_folder.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"
 
