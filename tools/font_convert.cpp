@@ -97,7 +97,7 @@ bool WriteSource(const std::string& path, const Glyph (&font)[256], const std::s
                "// The glyphs are GNU Unifont's, under the GNU GPL version 2 or later with the\n"
                "// font embedding exception: see FONT-NOTICE in this folder.\n"
                "#include <cstdint>\n\n"
-               "#include \"platform/text_keyboard.hpp\"\n\n"
+               "#include \"platform/font.hpp\"\n\n"
                "namespace hk {\n\n"
                "// Code page 437, one glyph per code, 16 rows of 8 pixels, bit 7 leftmost.\n"
                "const std::uint8_t Font[256][16] = {\n",
