@@ -24,7 +24,7 @@ inline constexpr std::array<Rgb, 16> StandardPalette = {{
 // Nearest whole number, halves to the even neighbour.
 int RoundCoord(float v);
 
-// The surface, the current colour and the text cursor (the text services of text_keyboard.hpp
+// The surface, the current colour and the text cursor (the text services of text_grid.hpp
 // paint into the same surface and use the same colour; ClearScreen homes their cursor).
 class Screen {
  public:

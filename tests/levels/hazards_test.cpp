@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/colours.hpp"
 #include "levels/levels.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk {
 namespace {
 
-constexpr int Black = 0, Cyan = 3, Red = 4, Grey = 7, Mark = 9, Yellow = 14;
+// A marker painted beforehand: a pixel still in it was left as it was.
+constexpr int Mark = LightBlue;
 
 struct Play {
   std::unique_ptr<test::TestRig> rig = std::make_unique<test::TestRig>();
@@ -120,7 +122,7 @@ TEST(DriftingBalls, DriftAndWrap) {
     EXPECT_EQ(p.g.ballBY, c.wantBY);
     if (c.wipedX >= 0) {
       // The ball drawn at its old place this frame is wiped out again.
-      EXPECT_EQ(count(p.sc(), Grey, std::max(0, c.wipedX - 6), c.wipedY - 6,
+      EXPECT_EQ(count(p.sc(), LightGrey, std::max(0, c.wipedX - 6), c.wipedY - 6,
                       std::min(639, c.wipedX + 6), std::min(479, c.wipedY + 6)),
                 0);
     }
@@ -139,15 +141,15 @@ TEST(DriftingBalls, RingsWipeMostOfTheBallsTrail) {
     for (auto [dx, dy] : offsets) {
       for (int sx : {-1, 1}) {
         for (int sy : {-1, 1}) {
-          EXPECT_EQ(p.sc().PixelColour(cx + sx * dx, cy + sy * dy), Grey);
+          EXPECT_EQ(p.sc().PixelColour(cx + sx * dx, cy + sy * dy), LightGrey);
         }
       }
     }
-    EXPECT_EQ(p.sc().PixelColour(cx, cy - 4), Grey);
+    EXPECT_EQ(p.sc().PixelColour(cx, cy - 4), LightGrey);
     EXPECT_EQ(p.sc().PixelColour(cx, cy - 5), Black);
     EXPECT_EQ(p.sc().PixelColour(cx, cy - 6), Black);
   }
-  EXPECT_LT(count(p.sc(), Grey), 2 * 28 + 300);
+  EXPECT_LT(count(p.sc(), LightGrey), 2 * 28 + 300);
 }
 
 TEST(DriftingBalls, AHitMovesTheBallFiftyBeforeTheCrashAndTheShiftStays) {
@@ -183,7 +185,7 @@ TEST(DriftingBalls, AHitMovesTheBallFiftyBeforeTheCrashAndTheShiftStays) {
 
 TEST(DriftingBalls, OnlyTheCentrePixelAndOnlyYellowHits) {
   // Yellow around the centre, or another colour on it, does not hit.
-  for (int colour : {Red, Mark, 15, 2, Cyan}) {
+  for (int colour : {Red, Mark, White, Green, Cyan}) {
     SCOPED_TRACE(colour);
     Play p(9);
     p.g.ballAX = 199, p.g.ballAY = 199;

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/colours.hpp"
 #include "levels/levels.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk {
 namespace {
 
-constexpr int Black = 0, Cyan = 3, Red = 4, Brown = 6, Grey = 7, Mark = 9, White = 15, Yellow = 14;
+// A marker painted beforehand: a pixel still in it was left as it was.
+constexpr int Mark = LightBlue;
 
 struct Op {
   enum Kind { Line, Fill, Circle, Arc } kind;
@@ -151,8 +153,8 @@ std::vector<Case> Cases() {
        9,
        0,
        99,
-       {C(101, 101, 4, Grey)},
-       {{101, 97, Grey}, {101, 101, Black}, {105, 101, Grey}}},
+       {C(101, 101, 4, LightGrey)},
+       {{101, 97, LightGrey}, {101, 101, Black}, {105, 101, LightGrey}}},
       {"level10",
        10,
        0,
@@ -191,7 +193,7 @@ std::vector<Case> Cases() {
         {460, 300, Red},
         {460, 301, Black},
         {99, 441, Black}}},
-      {"level13", 13, 0, 99, {C(101, 101, 4, Grey), C(399.5f, 100.5f, 4, Grey)}, {}},
+      {"level13", 13, 0, 99, {C(101, 101, 4, LightGrey), C(399.5f, 100.5f, 4, LightGrey)}, {}},
       {"level14_red",
        14,
        0,

@@ -1,6 +1,10 @@
 #pragma once
 // Reading text back from the surface: a cell matches a character when its 128 pixels are the
-// glyph in one colour on black.
+// glyph in one colour on black. Also the test assertions over cells, and plain backgrounds to
+// paint text over.
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -78,6 +82,59 @@ inline bool ScreenIsBlack(const Screen& screen) {
   for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
     if (screen.pixels()[i] != 0) return false;
   return true;
+}
+
+// CellIs as a test assertion: a mismatch names the first pixel that differs.
+inline ::testing::AssertionResult CellShows(const Screen& screen, int row, int column,
+                                            unsigned char code, int colour) {
+  if (CellIs(screen, row, column, code, colour)) return ::testing::AssertionSuccess();
+  for (int y = 0; y < CellHeight; ++y) {
+    for (int x = 0; x < CellWidth; ++x) {
+      const int px = (column - 1) * CellWidth + x, py = (row - 1) * CellHeight + y;
+      const int want = (Font[code][y] & (0x80 >> x)) ? colour : 0;
+      if (screen.at(px, py) != want) {
+        return ::testing::AssertionFailure()
+               << "cell (" << row << ", " << column << ") pixel (" << x << ", " << y << ") is "
+               << int(screen.at(px, py)) << ", want " << want << " for code " << int(code);
+      }
+    }
+  }
+  return ::testing::AssertionFailure() << "cell (" << row << ", " << column << ")";
+}
+
+// CellShows for each character of `text` from (row, column) on.
+inline ::testing::AssertionResult RowShows(const Screen& screen, int row, int column,
+                                           std::string_view text, int colour) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto r = CellShows(screen, row, column + static_cast<int>(i),
+                       static_cast<unsigned char>(text[i]), colour);
+    if (!r) return r << " (character " << i << " of \"" << std::string(text) << "\")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every pixel of the cell has this colour.
+inline bool CellFilled(const Screen& screen, int row, int column, int colour) {
+  for (int y = 0; y < CellHeight; ++y)
+    for (int x = 0; x < CellWidth; ++x)
+      if (screen.at((column - 1) * CellWidth + x, (row - 1) * CellHeight + y) != colour)
+        return false;
+  return true;
+}
+
+// The whole surface in one colour.
+inline void FillScreen(Screen& screen, int colour) {
+  std::memset(screen.pixels(), colour, ScreenWidth * ScreenHeight);
+}
+
+// Each text row filled with its own colour (row r gets r AND 15, row 16 gets 1).
+inline void FillRowsWithOwnColour(Screen& screen) {
+  for (int row = 1; row <= TextRows; ++row) {
+    int colour = row & 15;
+    if (colour == 0) colour = 1;
+    std::memset(screen.pixels() + (row - 1) * CellHeight * ScreenWidth, colour,
+                CellHeight * ScreenWidth);
+  }
 }
 
 }  // namespace hk::test
