@@ -55,9 +55,9 @@ std::string Where(const std::string& name) {
 
 // What a file that is not a regular file is, for its report.
 [[noreturn]] void RaiseNotRegular(const std::string& name, mode_t mode) {
-  const char* kind = S_ISDIR(mode)    ? "a folder"
-                     : S_ISFIFO(mode) ? "a named pipe"
-                     : S_ISSOCK(mode) ? "a socket"
+  const char* kind = S_ISDIR(mode)                      ? "a folder"
+                     : S_ISFIFO(mode)                   ? "a named pipe"
+                     : S_ISSOCK(mode)                   ? "a socket"
                      : (S_ISCHR(mode) || S_ISBLK(mode)) ? "a device"
                                                         : "something else";
   RaiseError(ErrorFileSystem, Where(name) + ": " + kind + ", not a regular file");
@@ -215,7 +215,8 @@ bool SequentialFile::LockForUpdate(const std::string& name) {
     }
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    struct stat held {}, now {};
+    struct stat held {
+    }, now{};
     if (onFile || (::fstat(fd, &held) == 0 && ::lstat(lockPath.c_str(), &now) == 0 &&
                    held.st_dev == now.st_dev && held.st_ino == now.st_ino)) {
       lockFd_ = fd;

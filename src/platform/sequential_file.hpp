@@ -68,7 +68,7 @@ class SequentialFile {
   int lockFd_ = -1;
   std::string lockPath_;
   bool ownLock_ = false;  // taken by OpenForReplace for itself
-  std::string data_;  // the file's bytes up to the end of data, when reading
+  std::string data_;      // the file's bytes up to the end of data, when reading
   std::size_t pos_ = 0;
   long writeBudget_ = -1;  // bytes that may still be written before writes fail; -1: no limit
 };

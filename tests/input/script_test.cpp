@@ -27,7 +27,16 @@ void PrintTo(const Item& i, std::ostream* os) {
 std::vector<Item> Items(const Script& s) {
   std::vector<Item> out;
   for (const ScriptItem& i : s.items) {
-    out.push_back({i.kind, i.count, i.character, i.scan, i.seconds, i.line});
+    const int line = static_cast<int>(i.line);
+    if (i.kind == ScriptItem::Text) {
+      // A text line as the keys it types.
+      for (std::uint32_t k = 0; k < i.count; ++k) {
+        const auto c = static_cast<std::uint8_t>(s.text[i.textStart + k]);
+        out.push_back({ScriptItem::Key, 1, c, 0, 0, line});
+      }
+      continue;
+    }
+    out.push_back({i.kind, i.count, i.character, i.scan, i.seconds, line});
   }
   return out;
 }
