@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -92,6 +94,34 @@ TEST(ScreenPng, StoresEveryColourIndexWithTheStandardPalette) {
 TEST(ScreenPng, FailsOnAnUnwritablePath) {
   Screen screen;
   EXPECT_FALSE(WriteScreenPng(screen, "/nonexistent-folder/x.png"));
+}
+
+// A dump that fails removes only what it made itself: a link to a device whose writes fail
+// stays, the device too, and no temporary file is left; a dump that goes through replaces the
+// old file at once and keeps its permissions.
+TEST(Dumps, AFailureRemovesOnlyWhatTheDumpMade) {
+  const std::filesystem::path dir = TempPath("");
+  std::filesystem::create_directory(dir);
+  const std::filesystem::path link = dir / "full.png";
+  std::filesystem::create_symlink("/dev/full", link);
+  Screen screen;
+  GameState g;
+  EXPECT_FALSE(WriteScreenPng(screen, link.string()));
+  EXPECT_FALSE(WriteStateJson(g, ScreenId::MainMenu, link.string()));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+
+  const std::filesystem::path json = dir / "s.json";
+  { std::ofstream(json) << "old"; }
+  std::filesystem::permissions(json, std::filesystem::perms(0640));
+  EXPECT_TRUE(WriteStateJson(g, ScreenId::MainMenu, json.string()));
+  EXPECT_EQ(std::filesystem::status(json).permissions(), std::filesystem::perms(0640));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"full.png", "s.json"}));
+  std::filesystem::remove_all(dir);
 }
 
 // Every float field must read back, as single precision, to the very same bits.
