@@ -121,9 +121,6 @@ class Cli : public testing::Test {
 };
 
 const std::string Table = "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n";
-// The program start beats the negative entry and asks for a name.
-const std::string TableWithNegative = "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",-1\r\n";
-const std::string NameAtStart = "idle 3\ntext Uusi\nkey enter\nidle 3\n";
 
 TEST_F(Cli, HelpAndVersion) {
   const Result help = Run({"--help"});
@@ -322,30 +319,41 @@ TEST_F(Cli, StopSignalsEndAHeadlessRunCleanly) {
   }
 }
 
-// The program killed (kill -9) at random moments of a run that saves a name: taxi.top is a
-// whole table every time, and after one normal run no temporary or lock file is left.
+// The program killed (kill -9) at random moments of a run that saves three names: taxi.top
+// is a whole table every time, and after one normal run no temporary or lock file is left.
 TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
-  Spit(dir_ / "name.script", NameAtStart);
+  const std::string negative = "\"A\",-1,\"B\",-2,\"C\",-3\r\n";
+  const std::string after = "\"Eka\",0,\"Toka\",0,\"Kolmas\",0\r\n";
+  Spit(dir_ / "names.script",
+       "idle 3\ntext Eka\nkey enter\nidle 2\ntext Toka\nkey enter\nidle 2\ntext Kolmas\n"
+       "key enter\nidle 3\n");
   const std::regex whole(R"re(("[^"]*",[-.0-9E+]+,){2}"[^"]*",[-.0-9E+]+\r\n)re");
+  // The kills fall anywhere in the time a whole run takes.
+  Spit(dir_ / "taxi.top", negative);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run({"--headless", "--play", "names.script"}).status, 0);
+  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(Slurp(dir_ / "taxi.top"), after);
   std::mt19937 random(1224);
-  for (int round = 0; round < 25; ++round) {
-    Spit(dir_ / "taxi.top", TableWithNegative);
-    const pid_t pid = Start({"--headless", "--play", "name.script"});
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+  for (int round = 0; round < 30; ++round) {
+    Spit(dir_ / "taxi.top", negative);
+    const pid_t pid = Start({"--headless", "--play", "names.script"});
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (runTime.count() + 1)));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ASSERT_TRUE(std::regex_match(Slurp(dir_ / "taxi.top"), whole)) << Slurp(dir_ / "taxi.top");
     for (const std::string& name : Files()) {
       ASSERT_TRUE(name.rfind("taxi.top", 0) != 0 || name == "taxi.top" || name == "taxi.top.tmp" ||
                   name == "taxi.top.lock")
-          << name;
+          << "round " << round << " left " << name;
     }
   }
-  Spit(dir_ / "taxi.top", TableWithNegative);
-  const Result r = Run({"--headless", "--play", "name.script"});
+  Spit(dir_ / "taxi.top", negative);
+  const Result r = Run({"--headless", "--play", "names.script"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Slurp(dir_ / "taxi.top"), "\"Ville\",60,\"Kaisa\",25.5,\"Uusi\",0\r\n");
-  EXPECT_EQ(Files(), (std::vector<std::string>{"err.txt", "name.script", "out.txt", "taxi.top"}));
+  EXPECT_EQ(Slurp(dir_ / "taxi.top"), after);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"err.txt", "names.script", "out.txt", "taxi.top"}));
 }
 
 // A recording onto a full disk is reported once the game has ended its own way, and the run

@@ -104,7 +104,13 @@ TEST(Dumps, AFailureRemovesOnlyWhatTheDumpMade) {
   std::filesystem::create_directory(dir);
   const std::filesystem::path link = dir / "full.png";
   std::filesystem::create_symlink("/dev/full", link);
+  // A picture of noise, so that the PNG outgrows any write buffer and its writes fail at once.
   Screen screen;
+  std::uint32_t noise = 1;
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    screen.pixels()[i] = static_cast<std::uint8_t>(noise >> 28);
+  }
   GameState g;
   EXPECT_FALSE(WriteScreenPng(screen, link.string()));
   EXPECT_FALSE(WriteStateJson(g, ScreenId::MainMenu, link.string()));
