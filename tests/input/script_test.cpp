@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input/script_player.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/in_scratch_folder.hpp"
 
 namespace hk {
 namespace {
