@@ -21,20 +21,21 @@ using hk::fuzz::Finding;
 
 constexpr std::uint32_t MaxCount = 1000000000;
 constexpr long MaxPolls = 100000;
-// Heap growth allowed per input: a fixed part, and one that grows with the script (a byte of
-// text becomes at most one item, which is held by the parser, its result and the backend).
+// Heap growth allowed per input: a fixed part, and one that grows with the script (a
+// line becomes at most one item and a byte of text one byte; both are held by the parser, its
+// result and the backend).
 constexpr long FixedBytes = 256L << 10;
 constexpr long BytesPerInputByte = 6 * static_cast<long>(sizeof(hk::ScriptItem));
 
-int LineCount(const std::string& text) {
-  int lines = 0;
+std::uint64_t LineCount(const std::string& text) {
+  std::uint64_t lines = 0;
   for (char c : text) lines += c == '\n';
   if (!text.empty() && text.back() != '\n') ++lines;
   return lines;
 }
 
-void CheckItems(const hk::Script& script, int lines) {
-  int lastLine = 0;
+void CheckItems(const hk::Script& script, std::uint64_t lines) {
+  std::uint64_t lastLine = 0;
   for (const hk::ScriptItem& item : script.items) {
     if (item.line < 1 || item.line > lines || item.line < lastLine) {
       Finding("an item names a line that is not there or out of order");
@@ -46,6 +47,11 @@ void CheckItems(const hk::Script& script, int lines) {
         [[fallthrough]];
       case hk::ScriptItem::Key:
         if (item.count < 1 || item.count > MaxCount) Finding("an item's count is out of range");
+        break;
+      case hk::ScriptItem::Text:
+        if (item.count < 1 || item.textStart + item.count > script.text.size()) {
+          Finding("a text item's characters are not in the script's text");
+        }
         break;
       case hk::ScriptItem::Clock:
         if (!std::isfinite(item.seconds) || item.seconds < 0) Finding("a clock item is negative");
@@ -88,6 +94,11 @@ void Play(const hk::Script& script) {
     const hk::ScriptItem& item = script.items[at.next];
     if (item.kind == hk::ScriptItem::Idle) {
       if (got.kind != hk::InputItem::Idle) Finding("an idle poll gave something else");
+    } else if (item.kind == hk::ScriptItem::Text) {
+      const auto c = static_cast<std::uint8_t>(script.text[item.textStart + at.used]);
+      if (got.kind != hk::InputItem::Key || got.character != c || got.scan != 0) {
+        Finding("a text poll gave something other than the script's character");
+      }
     } else if (got.kind != hk::InputItem::Key || got.character != item.character ||
                got.scan != item.scan) {
       Finding("a key poll gave something other than the script's key");
@@ -105,14 +116,15 @@ void ParseAndPlay(const std::uint8_t* data, std::size_t size) {
   hk::Script script;
   // A sentinel: a rejected script must leave the caller's script as it was.
   script.items.push_back(hk::ScriptItem{});
-  script.items.back().line = -7;
+  script.items.back().line = 7777777;
   std::string error;
   if (!hk::ParseScript(text, script, error)) {
-    if (script.items.size() != 1 || script.items[0].line != -7) {
+    if (script.items.size() != 1 || script.items[0].line != 7777777) {
       Finding("a rejected script changed the caller's script");
     }
-    int line = 0;
-    if (std::sscanf(error.c_str(), "line %d: ", &line) != 1 || line < 1 || line > LineCount(text)) {
+    unsigned long long line = 0;
+    if (std::sscanf(error.c_str(), "line %llu: ", &line) != 1 || line < 1 ||
+        line > LineCount(text)) {
       std::fprintf(stderr, "error text: %s\n", error.c_str());
       Finding("an error that does not name a line of the script");
     }

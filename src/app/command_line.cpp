@@ -1,7 +1,12 @@
 #include "app/command_line.hpp"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <filesystem>
 #include <string_view>
+
+#include "scores/high_scores.hpp"
 
 namespace hk {
 
@@ -14,6 +19,20 @@ bool ParseScale(std::string_view text, int& scale) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, scale);
   return ec == std::errc() && ptr == end && scale >= 1 && scale <= MaxScale;
+}
+
+// Whether two names stand for the same file: the same file on disk, or for files not made yet
+// the same path once links and dots are resolved.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  std::error_code ea, eb;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(a, ea);
+  const std::filesystem::path pb = std::filesystem::weakly_canonical(b, eb);
+  return !ea && !eb && pa == pb;
 }
 
 }  // namespace
@@ -131,6 +150,34 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
     return std::nullopt;
   }
   return o;
+}
+
+bool CheckOutputFiles(const Options& o, std::string& error) {
+  const struct {
+    const char* option;
+    const std::string& file;
+  } outputs[] = {
+      {"--dump-screen", o.dumpScreen}, {"--dump-state", o.dumpState}, {"--record", o.recordFile}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    const auto& out = outputs[i];
+    if (out.file.empty()) continue;
+    std::string clash;
+    if (!o.playFile.empty() && SameFile(out.file, o.playFile)) {
+      clash = "the input script " + o.playFile;
+    } else if (SameFile(out.file, HighScoreFileName)) {
+      clash = std::string("the high-score file ") + HighScoreFileName;
+    }
+    for (std::size_t j = 0; clash.empty() && j < i; ++j) {
+      if (!outputs[j].file.empty() && SameFile(out.file, outputs[j].file)) {
+        clash = std::string("the file of ") + outputs[j].option;
+      }
+    }
+    if (!clash.empty()) {
+      error = std::string(out.option) + " " + out.file + " would overwrite " + clash;
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string HelpText() {

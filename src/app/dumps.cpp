@@ -1,13 +1,17 @@
 // The screen and state dumps of a headless run.
 #include "app/dumps.hpp"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <string>
 
 #include "app/screen_names.hpp"
 #include "core/screen_id.hpp"
@@ -15,20 +19,92 @@
 
 namespace hk {
 
+namespace {
+
+// A dump being written: into a temporary file beside the target that is renamed over it once
+// complete, so that a failed dump leaves the target as it was. A link is followed and its
+// target replaced in its own folder. A target that is a device or a pipe (/dev/stdout) is
+// written directly and never removed. A failure removes only the temporary file.
+class DumpFile {
+ public:
+  explicit DumpFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      if (fs::is_directory(status)) return;
+      // Without waiting for a reader; a pipe that nobody reads is a failure.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) return;
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      adopt(fd);
+      return;
+    }
+    target_ =
+        fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec).string() : path;
+    if (ec || target_.empty()) target_ = path;
+    temp_ = target_ + ".tmpXXXXXX";
+    const int fd = ::mkstemp(temp_.data());
+    if (fd < 0) {
+      temp_.clear();
+      return;
+    }
+    // The permissions a new file gets, or those of the file it replaces.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat old {};
+    if (::stat(target_.c_str(), &old) == 0) mode = old.st_mode & 07777;
+    ::fchmod(fd, mode);
+    adopt(fd);
+  }
+  ~DumpFile() {
+    if (file_ != nullptr) std::fclose(file_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+  }
+  DumpFile(const DumpFile&) = delete;
+  DumpFile& operator=(const DumpFile&) = delete;
+
+  std::FILE* file() const { return file_; }
+
+  // Puts the dump in place; false when it could not be written.
+  bool commit() {
+    if (file_ == nullptr) return false;
+    std::FILE* f = file_;
+    file_ = nullptr;
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && !temp_.empty()) {
+      ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
+      if (ok) temp_.clear();
+    }
+    return ok;
+  }
+
+ private:
+  void adopt(int fd) {
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) ::close(fd);
+  }
+
+  std::FILE* file_ = nullptr;
+  std::string target_, temp_;
+};
+
+}  // namespace
+
 bool WriteScreenPng(const Screen& screen, const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  DumpFile dump(path);
+  std::FILE* f = dump.file();
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(path.c_str());
     return false;
   }
   png_init_io(png, f);
@@ -45,7 +121,7 @@ bool WriteScreenPng(const Screen& screen, const std::string& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return dump.commit();
 }
 
 namespace {
@@ -114,11 +190,11 @@ std::string StateJson(const GameState& g, ScreenId waiting) {
 }
 
 bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  f << StateJson(g, waiting);
-  f.close();
-  return static_cast<bool>(f);
+  DumpFile dump(path);
+  if (dump.file() == nullptr) return false;
+  const std::string json = StateJson(g, waiting);
+  if (std::fwrite(json.data(), 1, json.size(), dump.file()) != json.size()) return false;
+  return dump.commit();
 }
 
 }  // namespace hk

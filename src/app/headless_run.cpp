@@ -10,7 +10,9 @@
 #include "backend/headless/headless_backend.hpp"
 #include "input/script.hpp"
 #include "platform/error_report.hpp"
+#include "platform/printable_text.hpp"
 #include "platform/services.hpp"
+#include "platform/stop_signal.hpp"
 
 namespace hk {
 
@@ -18,9 +20,12 @@ int RunHeadless(const Options& options) {
   Script script;
   std::string error;
   if (!LoadScriptFile(options.playFile, script, error)) {
-    std::cerr << "holvikiituri: " << error << "\n";
+    std::cerr << "holvikiituri: " << PrintableText(error) << "\n";
     return ExitUsage;
   }
+  // SIGINT and SIGTERM end the input at the next poll, as the window's close button does: the
+  // run then ends as if the script had run out, a save under way finished first.
+  InstallStopSignals();
 
   HeadlessBackend backend(std::move(script));
   // The services hold the whole surface; keep them off the stack.
@@ -36,11 +41,11 @@ int RunHeadless(const Options& options) {
 
   int status = ExitDone;
   if (!options.dumpScreen.empty() && !WriteScreenPng(services->screen, options.dumpScreen)) {
-    std::cerr << "holvikiituri: cannot write " << options.dumpScreen << "\n";
+    std::cerr << "holvikiituri: cannot write " << PrintableText(options.dumpScreen) << "\n";
     status = ExitErrorReport;
   }
   if (!options.dumpState.empty() && !WriteStateJson(*g, end.waiting, options.dumpState)) {
-    std::cerr << "holvikiituri: cannot write " << options.dumpState << "\n";
+    std::cerr << "holvikiituri: cannot write " << PrintableText(options.dumpState) << "\n";
     status = ExitErrorReport;
   }
   return status;

@@ -6,6 +6,7 @@
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/headless_run.hpp"
+#include "platform/printable_text.hpp"
 #ifdef HK_HAVE_SDL
 #include "app/window_run.hpp"
 #endif
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   std::string error;
   const std::optional<hk::Options> options = hk::ParseCommandLine(argc, argv, error);
   if (!options) {
-    std::cerr << "holvikiituri: " << error << "\n";
+    std::cerr << "holvikiituri: " << hk::PrintableText(error) << "\n";
     return hk::ExitUsage;
   }
   if (options->help) {
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
   if (options->version) {
     std::cout << "holvikiituri " HK_VERSION "\n";
     return hk::ExitDone;
+  }
+  if (!hk::CheckOutputFiles(*options, error)) {
+    std::cerr << "holvikiituri: " << hk::PrintableText(error) << "\n";
+    return hk::ExitUsage;
   }
   if (options->headless) return hk::RunHeadless(*options);
 #ifdef HK_HAVE_SDL

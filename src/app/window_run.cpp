@@ -14,6 +14,7 @@
 #include "input/replay_backend.hpp"
 #include "input/script.hpp"
 #include "platform/error_report.hpp"
+#include "platform/printable_text.hpp"
 #include "platform/services.hpp"
 
 namespace hk {
@@ -33,7 +34,7 @@ int RunInWindow(const Options& options) {
   if (!options.playFile.empty()) {
     std::string error;
     if (!LoadScriptFile(options.playFile, script, error)) {
-      std::cerr << "holvikiituri: " << error << "\n";
+      std::cerr << "holvikiituri: " << PrintableText(error) << "\n";
       return ExitUsage;
     }
   }
@@ -42,7 +43,7 @@ int RunInWindow(const Options& options) {
   if (!options.recordFile.empty()) {
     recordFile.open(options.recordFile, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
-      std::cerr << "holvikiituri: cannot write " << options.recordFile << "\n";
+      std::cerr << "holvikiituri: cannot write " << PrintableText(options.recordFile) << "\n";
       return ExitUsage;
     }
     recorder = std::make_unique<InputRecorder>(recordFile);
@@ -64,6 +65,18 @@ int RunInWindow(const Options& options) {
   std::optional<RecordingBackend> recording;
   if (recorder) top = &recording.emplace(*top, *recorder);
 
+  // A recording that could not be written in full (a full disk) does not stop the game; it is
+  // reported once the game has ended, and the run ends with status 1.
+  auto recordingLost = [&] {
+    if (!recorder) return false;
+    recorder->Finish();
+    recordFile.close();
+    if (!recordFile.fail()) return false;
+    ReportError("holvikiituri: the recording " + PrintableText(options.recordFile) +
+                " could not be written in full");
+    return true;
+  };
+
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<Services>(*top);
   auto g = std::make_unique<GameState>();
@@ -73,15 +86,14 @@ int RunInWindow(const Options& options) {
     // way the game ends from its menu.
     services->EndProgram();
   } catch (const ErrorReport& report) {
-    if (recorder) recorder->Finish();
     services->tunes.WaitUntilSilent();
     backend->Close();
     ReportError(report.what());
+    recordingLost();
     return ExitErrorReport;
   }
-  if (recorder) recorder->Finish();
   backend->Close();
-  return ExitDone;
+  return recordingLost() ? ExitErrorReport : ExitDone;
 }
 
 }  // namespace hk

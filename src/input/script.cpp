@@ -1,10 +1,14 @@
 // The input-script reader.
 #include "input/script.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string_view>
 
 #include "input/key_names.hpp"
@@ -71,7 +75,7 @@ bool ParseSeconds(std::string_view word, double& seconds) {
 }
 
 // Parses one line into `script`; returns an empty text or the error (without the line number).
-std::string ParseLine(std::string_view line, int number, Script& script) {
+std::string ParseLine(std::string_view line, std::uint64_t number, Script& script) {
   std::string_view rest = TrimLeft(line);
   if (rest.empty() || rest.front() == '#') return {};
   const std::string_view word = NextWord(rest);
@@ -80,6 +84,10 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
     // Everything after the one blank that follows the word, trailing blanks included.
     std::string_view text = line.substr(line.size() - rest.size());
     if (!text.empty()) text.remove_prefix(1);
+    ScriptItem item;
+    item.kind = ScriptItem::Text;
+    item.line = number;
+    item.textStart = script.text.size();
     std::size_t pos = 0;
     while (pos < text.size()) {
       const std::size_t at = pos;
@@ -90,12 +98,10 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
         return "text: the character \"" + std::string(text.substr(at, pos - at)) +
                "\" has no code page 437 code";
       }
-      ScriptItem item;
-      item.kind = ScriptItem::Key;
-      item.character = *code;
-      item.line = number;
-      script.items.push_back(item);
+      script.text.push_back(static_cast<char>(*code));
     }
+    item.count = static_cast<std::uint32_t>(script.text.size() - item.textStart);
+    if (item.count > 0) script.items.push_back(item);
     return {};
   }
 
@@ -144,7 +150,7 @@ std::string ParseLine(std::string_view line, int number, Script& script) {
 bool ParseScript(const std::string& text, Script& script, std::string& error) {
   Script parsed;
   std::string_view all = text;
-  int number = 0;
+  std::uint64_t number = 0;
   while (!all.empty()) {
     ++number;
     const std::size_t nl = all.find('\n');
@@ -162,19 +168,52 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
       return false;
     }
   }
+  parsed.items.shrink_to_fit();
+  parsed.text.shrink_to_fit();
   script = std::move(parsed);
   return true;
 }
 
 bool LoadScriptFile(const std::string& path, Script& script, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the input script " + path;
+  const std::string where = "the input script " + path;
+  // Opened without waiting, so that a named pipe cannot hold the program before it is refused.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = "cannot read " + where + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!ParseScript(text.str(), script, error)) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "cannot read " + where + ": it is not a regular file";
+    return false;
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    error = "cannot read " + where + ": it is larger than " + std::to_string(MaxScriptBytes >> 20) +
+            " MiB";
+    return false;
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > MaxScriptBytes) return tooLarge();
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      error = "cannot read " + where + ": " + std::strerror(err);
+      return false;
+    }
+    if (n == 0) break;
+    // A file that grows while it is read stops at the same limit.
+    if (text.size() + static_cast<std::size_t>(n) > MaxScriptBytes) return tooLarge();
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!ParseScript(text, script, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -25,7 +25,10 @@ InputItem ScriptPlayer::next() {
   if (next_ >= script_.items.size()) return {InputItem::End, 0, 0};
   const ScriptItem& item = script_.items[next_];
   InputItem result;
-  if (item.kind == ScriptItem::Key) {
+  if (item.kind == ScriptItem::Text) {
+    const auto c = static_cast<std::uint8_t>(script_.text[item.textStart + usedOfItem_]);
+    result = {InputItem::Key, c, 0};
+  } else if (item.kind == ScriptItem::Key) {
     result = {InputItem::Key, item.character, item.scan};
   } else {
     result = {InputItem::Idle, 0, 0};

@@ -1,6 +1,7 @@
 #include "platform/sequential_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +24,6 @@ namespace {
 constexpr std::size_t ReadLimit = std::size_t{4} << 20;
 constexpr char EndOfData = 26;  // Ctrl-Z
 
-[[noreturn]] void RaiseFileError(const std::string& name, int err) {
-  const int number = (err == ENOSPC || err == EDQUOT) ? ErrorDiskFull : ErrorFileSystem;
-  RaiseError(number, name + ": " + std::strerror(err));
-}
 
 std::string WorkingDirectory() {
   char buffer[4096];
@@ -46,11 +43,59 @@ std::string FolderOf(const std::string& name) {
   return folder;
 }
 
+// A file as the reports name it: the name the game uses, with its folder.
+std::string Where(const std::string& name) {
+  return name + " (in " + FolderOf(name) + ")";
+}
+
+[[noreturn]] void RaiseFileError(const std::string& name, int err) {
+  const int number = (err == ENOSPC || err == EDQUOT) ? ErrorDiskFull : ErrorFileSystem;
+  RaiseError(number, Where(name) + ": " + std::strerror(err));
+}
+
+// What a file that is not a regular file is, for its report.
+[[noreturn]] void RaiseNotRegular(const std::string& name, mode_t mode) {
+  const char* kind = S_ISDIR(mode)                      ? "a folder"
+                     : S_ISFIFO(mode)                   ? "a named pipe"
+                     : S_ISSOCK(mode)                   ? "a socket"
+                     : (S_ISCHR(mode) || S_ISBLK(mode)) ? "a device"
+                                                        : "something else";
+  RaiseError(ErrorFileSystem, Where(name) + ": " + kind + ", not a regular file");
+}
+
 // The directory holding `name`, for syncing a rename into it.
 std::string DirectoryOf(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// The file a name stands for: a link's final target, otherwise the name itself.
+std::string LinkTarget(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) return name;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
+bool NoPermission(int err) {
+  return err == EACCES || err == EPERM || err == EROFS;
+}
+
+// Writes all of `bytes` at the file's position; returns 0 or the error.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
 }
 
 // Reads a number field as far as it is a decimal number: sign, digits with a point, exponent
@@ -140,22 +185,82 @@ class NumberScanner {
 }  // namespace
 
 SequentialFile::~SequentialFile() {
-  if (file_ == nullptr) return;
-  std::fclose(file_);
-  // A replacement never closed is abandoned: the old file stays.
-  if (replacing_) ::unlink(tempName_.c_str());
+  // A file still open is closed without a word; a replacement never closed is abandoned and
+  // the old file stays.
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  dropReplacement();
+  Unlock();
 }
 
 void SequentialFile::SetWriteLimitForTesting(long bytes) {
   writeBudget_ = bytes < 0 ? -1 : bytes;
 }
 
+bool SequentialFile::LockForUpdate(const std::string& name) {
+  Unlock();
+  const std::string target = LinkTarget(name);
+  const std::string lockPath = target + ".lock";
+  for (;;) {
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+    if (fd < 0 && NoPermission(errno)) {
+      fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    }
+    const bool onFile = fd < 0;
+    if (onFile) {
+      // No lock file can be made beside it: the file itself is locked, and then rewritten in
+      // place rather than renamed, so that every copy locks the same file.
+      fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) break;  // nothing to lock: the read or the write reports why
+    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat held {
+    }, now{};
+    if (onFile || (::fstat(fd, &held) == 0 && ::lstat(lockPath.c_str(), &now) == 0 &&
+                   held.st_dev == now.st_dev && held.st_ino == now.st_ino)) {
+      lockFd_ = fd;
+      lockPath_ = onFile ? std::string() : lockPath;
+      break;
+    }
+    // The copy that held the lock removed this lock file when it let go: take the new one.
+    ::close(fd);
+  }
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0;
+}
+
+void SequentialFile::Unlock() {
+  if (lockFd_ < 0) return;
+  // The lock file goes while it is still held; a copy waiting on it then finds it gone and
+  // takes a new one.
+  if (!lockPath_.empty()) ::unlink(lockPath_.c_str());
+  ::close(lockFd_);
+  lockFd_ = -1;
+  lockPath_.clear();
+  ownLock_ = false;
+}
+
 void SequentialFile::OpenForInput(const std::string& name) {
   CloseFile();
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  // Opening without waiting: a named pipe with no writer would otherwise hold the program.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) RaiseError(ErrorFileNotFound, Where(name));
+    if (err == ENXIO) RaiseError(ErrorFileSystem, Where(name) + ": a socket, not a regular file");
+    RaiseFileError(name, err);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const mode_t mode = st.st_mode;
+    ::close(fd);
+    RaiseNotRegular(name, mode);
+  }
+  std::FILE* f = ::fdopen(fd, "rb");
   if (f == nullptr) {
     const int err = errno;
-    if (err == ENOENT) RaiseError(ErrorFileNotFound, name + " (in " + FolderOf(name) + ")");
+    ::close(fd);
     RaiseFileError(name, err);
   }
   data_.clear();
@@ -177,7 +282,6 @@ void SequentialFile::OpenForInput(const std::string& name) {
   if (end != std::string::npos) data_.resize(end);
   file_ = f;
   reading_ = true;
-  replacing_ = false;
   name_ = name;
 }
 
@@ -187,53 +291,100 @@ void SequentialFile::OpenForOutput(const std::string& name) {
   if (f == nullptr) RaiseFileError(name, errno);
   file_ = f;
   reading_ = false;
-  replacing_ = false;
   name_ = name;
 }
 
 void SequentialFile::OpenForReplace(const std::string& name) {
   CloseFile();
-  // The replacement keeps the permissions of the file it replaces.
-  struct stat old {};
-  const bool exists = ::stat(name.c_str(), &old) == 0;
-  std::string temp;
-  int fd = -1;
-  for (unsigned n = 0; fd < 0; ++n) {
-    temp = name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(n);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
-    if (fd < 0 && (errno != EEXIST || n >= 1000)) RaiseFileError(temp, errno);
+  if (lockFd_ < 0) {
+    LockForUpdate(name);
+    ownLock_ = true;
   }
-  // The new file keeps the old one's permissions.
-  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    RaiseFileError(temp, err);
-  }
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (f == nullptr) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    RaiseFileError(temp, err);
-  }
-  file_ = f;
-  reading_ = false;
-  replacing_ = true;
   name_ = name;
-  tempName_ = temp;
+  target_ = LinkTarget(name);
+  // Whatever stands in the way is reported before anything is written.
+  auto fail = [&](int err) {
+    dropReplacement();
+    if (ownLock_) Unlock();
+    RaiseFileError(name, err);
+  };
+  struct stat old {};
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    if (ownLock_) Unlock();
+    RaiseNotRegular(name, old.st_mode);
+  }
+  // The file itself, for writing in place; opening it also asks whether the player may.
+  int direct = -1;
+  if (exists) {
+    direct = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (direct < 0) fail(errno);
+  }
+  auto inPlace = [&] {
+    replaceFd_ = direct;
+    inPlace_ = true;
+  };
+  if (lockPath_.empty() && exists) {
+    inPlace();  // the file itself holds the lock: it is not to be renamed
+  } else {
+    tempName_ = target_ + ".tmp";
+    ::unlink(tempName_.c_str());  // left by a copy killed while it saved
+    const int fd = ::open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          exists ? 0600 : 0666);
+    if (fd < 0) {
+      const int err = errno;
+      tempName_.clear();
+      if (!exists || !NoPermission(err)) {
+        if (direct >= 0) ::close(direct);
+        fail(err);
+      }
+      inPlace();  // no temporary file can be made beside it
+    } else {
+      replaceFd_ = fd;
+      inPlace_ = false;
+      if (exists) {
+        // The new file keeps the old one's owner and permissions; where it cannot have its
+        // owner, the old file is rewritten in place instead.
+        const bool sameOwner = old.st_uid == ::geteuid() && old.st_gid == ::getegid();
+        if (!sameOwner && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+          dropReplacement();
+          inPlace();
+        } else if (::fchmod(fd, old.st_mode & 07777) != 0) {
+          const int err = errno;
+          ::close(direct);
+          fail(err);
+        } else {
+          ::close(direct);
+        }
+      }
+    }
+  }
+  pending_.clear();
+  reading_ = false;
+}
+
+void SequentialFile::dropReplacement() {
+  if (replaceFd_ < 0) return;
+  ::close(replaceFd_);
+  replaceFd_ = -1;
+  if (!inPlace_ && !tempName_.empty()) ::unlink(tempName_.c_str());
+  tempName_.clear();
+  pending_.clear();
+  inPlace_ = false;
 }
 
 void SequentialFile::abandonWrite(int err) {
-  std::fclose(file_);
+  if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  if (replacing_) ::unlink(tempName_.c_str());
-  replacing_ = false;
+  dropReplacement();
+  if (ownLock_) Unlock();
   RaiseFileError(name_, err);
 }
 
 void SequentialFile::writeBytes(std::string_view bytes) {
-  if (file_ == nullptr) RaiseError(ErrorBadFileNumber, "no file is open for writing");
+  if (file_ == nullptr && replaceFd_ < 0) {
+    RaiseError(ErrorBadFileNumber, "no file is open for writing");
+  }
   if (reading_) RaiseError(ErrorBadFileMode, name_ + " is open for reading");
   std::size_t n = bytes.size();
   int err = 0;
@@ -242,7 +393,11 @@ void SequentialFile::writeBytes(std::string_view bytes) {
     err = ENOSPC;
   }
   errno = 0;
-  if (n > 0 && std::fwrite(bytes.data(), 1, n, file_) != n) err = errno != 0 ? errno : EIO;
+  if (replaceFd_ >= 0) {
+    pending_.append(bytes.data(), n);
+  } else if (n > 0 && std::fwrite(bytes.data(), 1, n, file_) != n) {
+    err = errno != 0 ? errno : EIO;
+  }
   if (writeBudget_ >= 0) writeBudget_ -= static_cast<long>(n);
   if (err != 0) abandonWrite(err);
 }
@@ -266,7 +421,7 @@ void SequentialFile::EndRecord() {
 }
 
 void SequentialFile::startField() {
-  if (file_ == nullptr) RaiseError(ErrorBadFileNumber, "no file is open for reading");
+  if (!isOpen()) RaiseError(ErrorBadFileNumber, "no file is open for reading");
   if (!reading_) RaiseError(ErrorBadFileMode, name_ + " is open for writing");
   while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
   if (pos_ >= data_.size()) RaiseError(ErrorInputPastEnd, name_);
@@ -315,6 +470,10 @@ double SequentialFile::ReadNumber() {
 }
 
 void SequentialFile::CloseFile() {
+  if (replaceFd_ >= 0) {
+    closeReplacement();
+    return;
+  }
   if (file_ == nullptr) return;
   std::FILE* f = file_;
   file_ = nullptr;
@@ -328,25 +487,50 @@ void SequentialFile::CloseFile() {
   }
   int err = 0;
   if (std::fflush(f) != 0) err = errno;
-  if (err == 0 && replacing_ && ::fsync(::fileno(f)) != 0) err = errno;
   if (std::fclose(f) != 0 && err == 0) err = errno;
-  if (!replacing_) {
-    if (err != 0) RaiseFileError(name_, err);
-    return;
+  if (err != 0) RaiseFileError(name_, err);
+}
+
+void SequentialFile::closeReplacement() {
+  const int fd = replaceFd_;
+  int err = 0;
+  if (inPlace_) {
+    // Room for the new bytes is taken first, so that a full disk is met before the old bytes
+    // are overwritten; then the new bytes, the new end, and the sync.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < pending_.size() &&
+        ::fallocate(fd, 0, 0, static_cast<off_t>(pending_.size())) != 0 && errno != EOPNOTSUPP) {
+      err = errno;
+    }
+    if (err == 0) err = WriteAll(fd, pending_);
+    if (err == 0 && ::ftruncate(fd, static_cast<off_t>(pending_.size())) != 0) err = errno;
+  } else {
+    err = WriteAll(fd, pending_);
   }
-  replacing_ = false;
-  if (err == 0 && std::rename(tempName_.c_str(), name_.c_str()) != 0) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  replaceFd_ = -1;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && !inPlace_ && std::rename(tempName_.c_str(), target_.c_str()) != 0) err = errno;
   if (err != 0) {
-    ::unlink(tempName_.c_str());
+    if (!inPlace_) ::unlink(tempName_.c_str());
+    tempName_.clear();
+    pending_.clear();
+    if (ownLock_) Unlock();
     RaiseFileError(name_, err);
   }
-  // Make the rename itself last. The new table is in place by now, so a folder that cannot be
-  // synced is no reason to report a failed save.
-  const int dir = ::open(DirectoryOf(name_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (!inPlace_) {
+    // Make the rename itself last. The new table is in place by now, so a folder that cannot
+    // be synced is no reason to report a failed save.
+    const int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
   }
+  tempName_.clear();
+  pending_.clear();
+  inPlace_ = false;
+  if (ownLock_) Unlock();
 }
 
 }  // namespace hk

@@ -24,10 +24,10 @@ int rankFor(const HighScoreTable& table, float money) {
 }
 
 // Quotes would split the name field when the file is read back, and byte 26 ends the file's
-// data: neither may reach the file.
-PlayerName storableName(std::string_view typed) {
+// data: neither may reach the file, whether the name was typed or read from an odd file.
+PlayerName storableName(std::string_view text) {
   PlayerName name;
-  for (char c : typed) {
+  for (char c : text) {
     if (c == '"' || c == '\x1a') continue;
     name.push_back(c);
   }
@@ -41,6 +41,35 @@ HighScoreTable withEntry(const HighScoreTable& old, int rank, const PlayerName& 
   table.entries[rank - 1].name = name;
   table.entries[rank - 1].score = money;
   return table;
+}
+
+// The update lock of taxi.top for one scope, released however the scope ends.
+class UpdateLock {
+ public:
+  explicit UpdateLock(SequentialFile& file) : file_(file) {
+    exists_ = file.LockForUpdate(HighScoreFileName);
+  }
+  ~UpdateLock() { file_.Unlock(); }
+  UpdateLock(const UpdateLock&) = delete;
+  UpdateLock& operator=(const UpdateLock&) = delete;
+  bool fileExists() const { return exists_; }
+
+ private:
+  SequentialFile& file_;
+  bool exists_ = false;
+};
+
+// Puts the game's entry into taxi.top. Another copy of the game may have saved since the table
+// was read, so under the update lock the file is read afresh and the money ranked again
+// against what it holds now; with a single copy that is the table already read.
+void addEntry(GameState& g, SequentialFile& file, const PlayerName& name) {
+  const UpdateLock lock(file);
+  // A file gone since it was read is made anew from the table read last.
+  if (lock.fileExists()) loadHighScores(g, file);
+  const int rank = rankFor(g.highScores, g.money);
+  if (rank == 0) return;  // beaten meanwhile by the entries of other copies
+  g.newRank = static_cast<float>(rank);
+  saveHighScores(withEntry(g.highScores, rank, name, g.money), file);
 }
 
 }  // namespace
@@ -62,7 +91,7 @@ void saveHighScores(const HighScoreTable& table, SequentialFile& file) {
   file.OpenForReplace(HighScoreFileName);
   for (int i = 0; i < 3; ++i) {
     if (i > 0) file.WriteSeparator();
-    file.WriteString(table.entries[i].name.view());
+    file.WriteString(storableName(table.entries[i].name.view()).view());
     file.WriteSeparator();
     file.WriteNumber(table.entries[i].score);
   }
@@ -89,7 +118,7 @@ ScreenId checkHighScores(GameState& g, Services& s) {
         ReadLine(s.screen, s.keyboard, ReadLineOptions{"Anna nimesi", true, true});
     if (!typed) return ScreenId::Stopped;
 
-    saveHighScores(withEntry(g.highScores, rank, storableName(typed->view()), g.money), s.file);
+    addEntry(g, s.file, storableName(typed->view()));
     g.money = 0;
   }
 }

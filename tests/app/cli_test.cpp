@@ -1,14 +1,21 @@
 // Runs the real program for its exit statuses, messages and dump files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/json_reader.hpp"
@@ -73,15 +80,47 @@ class Cli : public testing::Test {
       cmd.append(Quote(a));
     }
     cmd += " >out.txt 2>err.txt </dev/null";
+    // A run that hangs ends after a while, with the status of timeout.
+    cmd = "timeout 20 sh -c " + Quote(cmd);
     const int raw = std::system(cmd.c_str());
     Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out.txt"),
              Slurp(dir_ / "err.txt")};
     return r;
   }
 
+  // Starts the game in the scratch folder without waiting for it; its output goes to out.txt
+  // and err.txt.
+  pid_t Start(const std::vector<std::string>& args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+      const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      std::vector<char*> argv{game_.data()};
+      std::vector<std::string> copies = args;
+      for (std::string& a : copies) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(game_.c_str(), argv.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  // The files of the scratch folder.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   std::string game_;
   fs::path dir_;
 };
+
+const std::string Table = "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n";
 
 TEST_F(Cli, HelpAndVersion) {
   const Result help = Run({"--help"});
@@ -163,6 +202,177 @@ TEST_F(Cli, ErrorReportExitsWithOneAndItsNumber) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("53"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// A taxi.top that is no regular file ends the program at once with the report; a named pipe
+// with no writer used to hold it for good.
+TEST_F(Cli, ATableThatIsNoRegularFileEndsTheProgramAtOnce) {
+  Spit(dir_ / "s.script", "idle 5\n");
+  ASSERT_EQ(::mkfifo((dir_ / "taxi.top").c_str(), 0644), 0);
+  const Result r = Run({"--headless", "--play", "s.script"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("taxi.top (in " + dir_.string() + "): a named pipe"), std::string::npos)
+      << r.err;
+}
+
+// Input scripts that are no regular file, or too large, are refused at once with status 2 and
+// a message naming the file; a folder used to run as an empty script, /dev/zero to fill the
+// memory, a named pipe to wait for ever.
+TEST_F(Cli, OnlyRegularScriptsOfBoundedSizeArePlayed) {
+  Spit(dir_ / "taxi.top", Table);
+  fs::create_directory(dir_ / "folder.script");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.script").c_str(), 0644), 0);
+  {
+    // Sparse: one byte beyond the limit takes no room on the disk.
+    std::ofstream big(dir_ / "big.script", std::ios::binary);
+    big.seekp((std::streamoff{256} << 20));
+    big.put('\n');
+  }
+  const struct {
+    std::string path, mention;
+  } cases[] = {
+      {"folder.script", "not a regular file"},
+      {"pipe.script", "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {"big.script", "larger than 256 MiB"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run({"--headless", "--play", c.path});
+    EXPECT_EQ(r.status, 2) << c.path << ": " << r.err;
+    EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+// The dumps: a target that cannot be written is reported and left where it is (a link to a
+// device whose writes fail used to be removed); a dump naming the script or taxi.top is refused
+// before the run, leaving both as they were.
+TEST_F(Cli, DumpsNeverRemoveOrOverwriteWhatIsNotTheirs) {
+  Spit(dir_ / "taxi.top", Table);
+  Spit(dir_ / "s.script", "idle 5\n");
+  fs::create_symlink("/dev/full", dir_ / "full.png");
+  const Result full = Run({"--headless", "--play", "s.script", "--dump-screen", "full.png"});
+  EXPECT_EQ(full.status, 1) << full.err;
+  EXPECT_NE(full.err.find("full.png"), std::string::npos) << full.err;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "full.png"));
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"err.txt", "full.png", "out.txt", "s.script", "taxi.top"}));
+
+  const std::vector<std::string> refused[] = {
+      {"--dump-state", "taxi.top"},
+      {"--dump-screen", "./taxi.top"},
+      {"--dump-state", "s.script"},
+      {"--dump-screen", "s.script"},
+      {"--dump-screen", "same.out", "--dump-state", "same.out"},
+  };
+  for (const auto& dumps : refused) {
+    std::vector<std::string> args{"--headless", "--play", "s.script"};
+    args.insert(args.end(), dumps.begin(), dumps.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(dumps) << r.err;
+    EXPECT_NE(r.err.find("would overwrite"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "taxi.top"), Table);
+    EXPECT_EQ(Slurp(dir_ / "s.script"), "idle 5\n");
+    EXPECT_FALSE(fs::exists(dir_ / "same.out"));
+  }
+
+  // A dump that goes through replaces an old file of that name in one piece.
+  Spit(dir_ / "s.json", "old");
+  const Result ok = Run({"--headless", "--play", "s.script", "--dump-state", "s.json"});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(Slurp(dir_ / "s.json").substr(0, 2), "{\n");
+}
+
+// Messages that echo an option or a script line show control bytes as escapes, so that they
+// cannot reach the terminal.
+TEST_F(Cli, EchoedTextHasNoControlBytes) {
+  Spit(dir_ / "taxi.top", Table);
+  Spit(dir_ / "esc.script", "idle 1\nkey up \x1b[2J\n");
+  const Result badScript = Run({"--headless", "--play", "esc.script"});
+  const Result badOption = Run({"--bogus\x1b]0;title\x07"});
+  const Result badScale = Run({"--scale", "1\r2"});
+  for (const Result& r : {badScript, badOption, badScale}) {
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07\r"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_NE(badScript.err.find("\\x1B[2J"), std::string::npos) << badScript.err;
+  EXPECT_NE(badOption.err.find("\\x1B]0;title\\x07"), std::string::npos) << badOption.err;
+}
+
+// SIGTERM and SIGINT end a headless run as the end of its script does: status 0, and the
+// dumps are written; before, the signal killed the run on the spot.
+TEST_F(Cli, StopSignalsEndAHeadlessRunCleanly) {
+  Spit(dir_ / "taxi.top", Table);
+  Spit(dir_ / "long.script", "idle 1000000000\n");
+  for (const int signal : {SIGTERM, SIGINT}) {
+    fs::remove(dir_ / "s.json");
+    const pid_t pid = Start({"--headless", "--play", "long.script", "--dump-state", "s.json"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_NE(Slurp(dir_ / "s.json").find("\"screen\": \"runMainMenu\""), std::string::npos);
+  }
+}
+
+// The program killed (kill -9) at random moments of a run that saves three names: taxi.top
+// is a whole table every time, and after one normal run no temporary or lock file is left.
+TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
+  const std::string negative = "\"A\",-1,\"B\",-2,\"C\",-3\r\n";
+  const std::string after = "\"Eka\",0,\"Toka\",0,\"Kolmas\",0\r\n";
+  Spit(dir_ / "names.script",
+       "idle 3\ntext Eka\nkey enter\nidle 2\ntext Toka\nkey enter\nidle 2\ntext Kolmas\n"
+       "key enter\nidle 3\n");
+  const std::regex whole(R"re(("[^"]*",[-.0-9E+]+,){2}"[^"]*",[-.0-9E+]+\r\n)re");
+  // The kills fall anywhere in the time a whole run takes.
+  Spit(dir_ / "taxi.top", negative);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run({"--headless", "--play", "names.script"}).status, 0);
+  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(Slurp(dir_ / "taxi.top"), after);
+  std::mt19937 random(1224);
+  for (int round = 0; round < 30; ++round) {
+    Spit(dir_ / "taxi.top", negative);
+    const pid_t pid = Start({"--headless", "--play", "names.script"});
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (runTime.count() + 1)));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(std::regex_match(Slurp(dir_ / "taxi.top"), whole)) << Slurp(dir_ / "taxi.top");
+    for (const std::string& name : Files()) {
+      ASSERT_TRUE(name.rfind("taxi.top", 0) != 0 || name == "taxi.top" || name == "taxi.top.tmp" ||
+                  name == "taxi.top.lock")
+          << "round " << round << " left " << name;
+    }
+  }
+  Spit(dir_ / "taxi.top", negative);
+  const Result r = Run({"--headless", "--play", "names.script"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Slurp(dir_ / "taxi.top"), after);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"err.txt", "names.script", "out.txt", "taxi.top"}));
+}
+
+// A recording onto a full disk is reported once the game has ended its own way, and the run
+// ends with status 1; it used to end with 0 and an empty recording.
+TEST_F(Cli, ARecordingThatCannotBeWrittenIsReported) {
+  Spit(dir_ / "taxi.top", Table);
+  // From the first menu item up to "Lopetus": the game ends by itself.
+  Spit(dir_ / "quit.script", "idle 2\nkey up\nkey space\nidle 2\n");
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const Result played = Run({"--mute", "--play", "quit.script", "--record", "rec.script"});
+  if (played.err.find("has no window") != std::string::npos) GTEST_SKIP() << "no window built";
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(Slurp(dir_ / "rec.script").find("key space"), std::string::npos);
+
+  const Result full = Run({"--mute", "--play", "quit.script", "--record", "/dev/full"});
+  EXPECT_EQ(full.status, 1) << full.err;
+  EXPECT_NE(full.err.find("the recording /dev/full could not be written"), std::string::npos)
+      << full.err;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -92,6 +94,40 @@ TEST(ScreenPng, StoresEveryColourIndexWithTheStandardPalette) {
 TEST(ScreenPng, FailsOnAnUnwritablePath) {
   Screen screen;
   EXPECT_FALSE(WriteScreenPng(screen, "/nonexistent-folder/x.png"));
+}
+
+// A dump that fails removes only what it made itself: a link to a device whose writes fail
+// stays, the device too, and no temporary file is left; a dump that goes through replaces the
+// old file at once and keeps its permissions.
+TEST(Dumps, AFailureRemovesOnlyWhatTheDumpMade) {
+  const std::filesystem::path dir = TempPath("");
+  std::filesystem::create_directory(dir);
+  const std::filesystem::path link = dir / "full.png";
+  std::filesystem::create_symlink("/dev/full", link);
+  // A picture of noise, so that the PNG outgrows any write buffer and its writes fail at once.
+  Screen screen;
+  std::uint32_t noise = 1;
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    screen.pixels()[i] = static_cast<std::uint8_t>(noise >> 28);
+  }
+  GameState g;
+  EXPECT_FALSE(WriteScreenPng(screen, link.string()));
+  EXPECT_FALSE(WriteStateJson(g, ScreenId::MainMenu, link.string()));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+
+  const std::filesystem::path json = dir / "s.json";
+  { std::ofstream(json) << "old"; }
+  std::filesystem::permissions(json, std::filesystem::perms(0640));
+  EXPECT_TRUE(WriteStateJson(g, ScreenId::MainMenu, json.string()));
+  EXPECT_EQ(std::filesystem::status(json).permissions(), std::filesystem::perms(0640));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"full.png", "s.json"}));
+  std::filesystem::remove_all(dir);
 }
 
 // Every float field must read back, as single precision, to the very same bits.

@@ -3,20 +3,32 @@
 // byte, with no temporary file behind. Driven through the high-score check itself and through
 // the whole program.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
+#include <regex>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
+#include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
 #include "platform/error_report.hpp"
+#include "platform/services.hpp"
 #include "scores/high_scores.hpp"
 #include "support/headless_play.hpp"
 #include "support/in_scratch_folder.hpp"
@@ -55,7 +67,8 @@ Snapshot Take(const fs::path& dir) {
       bytes = test::ReadFile(e.path());
       if (locked) ::chmod(e.path().c_str(), st.st_mode & 07777u);
     }
-    snap[fs::relative(e.path(), dir).string()] = {kind, st.st_mode & 07777u, bytes};
+    // Lexically: a link is listed under its own name, not its target's.
+    snap[e.path().lexically_relative(dir).string()] = {kind, st.st_mode & 07777u, bytes};
   }
   return snap;
 }
@@ -75,18 +88,33 @@ Stop Catch(const std::function<void()>& run) {
   return {};
 }
 
-// Runs `run` in a child process as the user nobody and returns the error number it stopped
-// with; root reads any file, so only another user can meet a file without read permission.
-int NumberAsNobody(const std::function<void()>& run) {
+// Runs `run` in a child process, as the user nobody when asked, and returns how it stopped
+// (number 254: no report); root reads any file, so only another user can meet a file without
+// read permission. A child that hangs is ended after a few seconds: number -1.
+Stop StopInChild(const std::function<void()>& run, bool asNobody) {
+  int report[2];
+  if (::pipe(report) != 0) return {-2, "no pipe"};
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(255);
+    ::close(report[0]);
+    ::alarm(5);
+    if (asNobody && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) ::_exit(255);
     const Stop stop = Catch(run);
+    if (::write(report[1], stop.text.data(), stop.text.size()) < 0) ::_exit(253);
     ::_exit(stop.number == 0 ? 254 : stop.number);
   }
+  ::close(report[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(report[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+int NumberAsNobody(const std::function<void()>& run) {
+  return StopInChild(run, true).number;
 }
 
 // The kinds of taxi.top that cannot be read.
@@ -279,6 +307,315 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramCase{"DiskFullAfterAGame", 3, GameWithMoneyThenName(), 30,
                                 ErrorDiskFull}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Odd files, links, permissions, copies that save at once or are killed while saving.
+
+// A whole table as the game writes it: three quoted names and three numbers on one line.
+bool WholeTable(const std::string& bytes) {
+  static const std::regex line(
+      R"re("[^"\x1a]*",[-.0-9E+]+,"[^"\x1a]*",[-.0-9E+]+,"[^"\x1a]*",[-.0-9E+]+\r\n)re");
+  return std::regex_match(bytes, line);
+}
+
+std::set<std::string> Names(const Snapshot& snap) {
+  std::set<std::string> names;
+  for (const auto& [name, entry] : snap) names.insert(name);
+  return names;
+}
+
+// Where the high-score check and the whole program meet taxi.top.
+enum class Through { Check, Program };
+constexpr Through BothWays[] = {Through::Check, Through::Program};
+
+const char* Way(Through way) {
+  return way == Through::Check ? "the check" : "the program";
+}
+
+// Money 17 beats the third entry of Table; the program start beats that of TableWithNegative.
+Stop SaveUusi(Through way) {
+  if (way == Through::Program) return RunProgram(StartAndName);
+  test::TestRig rig;
+  GameState g;
+  g.money = 17;
+  rig.backend.text("Uusi\r");
+  return Catch([&] { checkHighScores(g, rig.s); });
+}
+const std::string TableForCheck = "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n";
+const std::string AfterCheck = "\"Ville\",60,\"Kaisa\",25.5,\"Uusi\",17\r\n";
+const std::string AfterProgram = "\"Ville\",60,\"Kaisa\",25.5,\"Uusi\",0\r\n";
+const std::string& TableFor(Through way) {
+  return way == Through::Check ? TableForCheck : TableWithNegative;
+}
+const std::string& AfterSave(Through way) {
+  return way == Through::Check ? AfterCheck : AfterProgram;
+}
+
+// A name read from a file in an odd form is written back without its quotes: the file then
+// reads back as the same three entries.
+TEST_F(Faults, NamesFromAnyFileAreWrittenBackWithoutQuotes) {
+  const struct {
+    const char* name;
+    std::string file, first;
+  } cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",-1",
+       "\xEF\xBB\xBFVille"},
+      {"tab before the name", "\t\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",-1\r\n", "Ville"},
+      {"quotes in a bare name", "x\"y\",60,\"Kaisa\",25.5,\"Pekka\",-1\r\n", "xy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(HighScoreFileName, c.file);
+    GameState g;
+    EXPECT_EQ(RunProgram(StartAndName, &g).number, 0);
+    EXPECT_EQ(test::ReadFile(HighScoreFileName),
+              "\"" + c.first + "\",60,\"Kaisa\",25.5,\"Uusi\",0\r\n");
+    EXPECT_EQ(g.highScores.entries[0].name.view(), c.first);
+    EXPECT_EQ(g.highScores.entries[1].score, 25.5f);
+  }
+  // The writer itself: quotes and byte 26 never reach the file.
+  HighScoreTable table;
+  table.entries[0].name = std::string_view("a\"b");
+  table.entries[1].name = std::string_view(
+      "\x1a"
+      "c");
+  table.entries[2].name = std::string_view("\"\"");
+  SequentialFile file;
+  saveHighScores(table, file);
+  EXPECT_EQ(test::ReadFile(HighScoreFileName), "\"ab\",0,\"c\",0,\"\",0\r\n");
+}
+
+// A taxi.top that is no regular file is reported at once, by the check and by the program,
+// and the folder stays as it was. A named pipe with no writer used to hold the game for good.
+TEST_F(Faults, ATableThatIsNoRegularFileIsReportedAtOnce) {
+  enum Kind { Pipe, Socket, Device, Folder };
+  const char* kindNames[] = {"named pipe", "socket", "device", "folder"};
+  for (const Kind kind : {Pipe, Socket, Device, Folder}) {
+    SCOPED_TRACE(kindNames[kind]);
+    fs::remove_all(HighScoreFileName);
+    if (kind == Pipe) {
+      ASSERT_EQ(::mkfifo(HighScoreFileName, 0644), 0);
+    }
+    if (kind == Device) fs::create_symlink("/dev/null", HighScoreFileName);
+    if (kind == Folder) fs::create_directory(HighScoreFileName);
+    if (kind == Socket) {
+      const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strcpy(address.sun_path, HighScoreFileName);
+      ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      ::close(sock);
+    }
+    const Snapshot before = Take(dir());
+    for (const Through way : BothWays) {
+      SCOPED_TRACE(Way(way));
+      const Stop stop = StopInChild(
+          [&] {
+            const Stop inner = SaveUusi(way);
+            if (inner.number != 0) throw ErrorReport(inner.number, inner.text);
+          },
+          false);
+      EXPECT_EQ(stop.number, ErrorFileSystem) << stop.text;
+      const std::string where = std::string(HighScoreFileName) + " (in " + dir().string() + ")";
+      EXPECT_NE(stop.text.find(where), std::string::npos) << stop.text;
+      EXPECT_NE(stop.text.find("not a regular file"), std::string::npos) << stop.text;
+      EXPECT_EQ(Take(dir()), before);
+    }
+  }
+}
+
+// A linked taxi.top: the link's target is replaced in its own folder, the link stays.
+TEST_F(Faults, ALinkedTableIsUpdatedThroughItsLink) {
+  fs::create_directory("shared");
+  for (const std::string& target :
+       {std::string("shared/real.top"), (dir() / "shared/real.top").string()}) {
+    for (const Through way : BothWays) {
+      SCOPED_TRACE(target + " through " + Way(way));
+      fs::remove(HighScoreFileName);
+      WriteBytes("shared/real.top", TableFor(way));
+      fs::create_symlink(target, HighScoreFileName);
+      EXPECT_EQ(SaveUusi(way).number, 0);
+      ASSERT_TRUE(fs::is_symlink(HighScoreFileName));
+      EXPECT_EQ(fs::read_symlink(HighScoreFileName).string(), target);
+      EXPECT_EQ(test::ReadFile("shared/real.top"), AfterSave(way));
+      EXPECT_EQ(Names(Take(dir())),
+                (std::set<std::string>{HighScoreFileName, "shared", "shared/real.top"}));
+    }
+  }
+}
+
+// File and folder permissions, met by another user than the owner (nobody, when the tests run
+// as root): a file that may not be written is left alone with a report naming taxi.top; one
+// that may be written is rewritten in place where it cannot be replaced, keeping its owner.
+TEST_F(Faults, PermissionsAreHonoured) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* name;
+    unsigned fileMode, folderMode;
+    bool saves;
+    bool needsAnotherUser;
+  } cases[] = {
+      {"file not writable", 0444, 0777, false, false},
+      {"file of another user", 0666, 0777, true, true},
+      {"folder not writable", 0666, 0555, true, false},
+      {"neither writable", 0444, 0555, false, false},
+  };
+  for (const auto& c : cases) {
+    if (c.needsAnotherUser && !root) continue;
+    for (const Through way : BothWays) {
+      SCOPED_TRACE(std::string(c.name) + " through " + Way(way));
+      ::chmod(dir().c_str(), 0700);
+      fs::remove(HighScoreFileName);
+      WriteBytes(HighScoreFileName, TableFor(way));
+      ::chmod(HighScoreFileName, c.fileMode);
+      struct stat old {};
+      ::stat(HighScoreFileName, &old);
+      ::chmod(dir().c_str(), c.folderMode);
+      const Snapshot before = Take(dir());
+      const Stop stop = StopInChild(
+          [&] {
+            const Stop inner = SaveUusi(way);
+            if (inner.number != 0) throw ErrorReport(inner.number, inner.text);
+          },
+          root);
+      ::chmod(dir().c_str(), 0700);
+      ASSERT_NE(stop.number, 255) << "cannot run as another user";
+      struct stat now {};
+      ::stat(HighScoreFileName, &now);
+      EXPECT_EQ(now.st_uid, old.st_uid);
+      EXPECT_EQ(now.st_mode, old.st_mode);
+      if (c.saves) {
+        EXPECT_EQ(stop.number, 254) << stop.text;
+        EXPECT_EQ(test::ReadFile(HighScoreFileName), AfterSave(way));
+        EXPECT_EQ(Names(Take(dir())), std::set<std::string>{HighScoreFileName});
+      } else {
+        EXPECT_EQ(stop.number, ErrorFileSystem) << stop.text;
+        const std::string where = std::string(HighScoreFileName) + " (in " + dir().string() + ")";
+        EXPECT_NE(stop.text.find(where), std::string::npos) << stop.text;
+        EXPECT_EQ(stop.text.find(".tmp"), std::string::npos) << stop.text;
+        ::chmod(dir().c_str(), c.folderMode);
+        EXPECT_EQ(Take(dir()), before);
+        ::chmod(dir().c_str(), 0700);
+      }
+    }
+  }
+}
+
+// Copies of the game killed (kill -9) at random moments while they save, one after another:
+// taxi.top is a whole table every time, at most one temporary file and one lock file are ever
+// left, and the next normal save clears them away.
+TEST_F(Faults, CopiesKilledWhileSavingLeaveAWholeTable) {
+  WriteBytes(HighScoreFileName, Table);
+  std::mt19937 random(20261224);
+  const std::set<std::string> allowed{HighScoreFileName, "taxi.top.tmp", "taxi.top.lock"};
+  for (int round = 0; round < 40; ++round) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int k = 1;; ++k) {
+        test::TestRig rig;
+        GameState g;
+        g.money = static_cast<float>(round * 100000 + k);
+        rig.backend.text("K\r");
+        Catch([&] { checkHighScores(g, rig.s); });
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 3000));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(WholeTable(test::ReadFile(HighScoreFileName))) << test::ReadFile(HighScoreFileName);
+    for (const std::string& name : Names(Take(dir()))) {
+      ASSERT_TRUE(allowed.count(name)) << "round " << round << " left " << name;
+    }
+  }
+  test::TestRig rig;
+  GameState g;
+  g.money = 1e7f;
+  rig.backend.text("Viimeinen\r");
+  EXPECT_EQ(checkHighScores(g, rig.s), ScreenId::PreMenuReset);
+  EXPECT_EQ(g.highScores.entries[0].name.view(), "Viimeinen");
+  EXPECT_TRUE(WholeTable(test::ReadFile(HighScoreFileName)));
+  EXPECT_EQ(Names(Take(dir())), std::set<std::string>{HighScoreFileName});
+}
+
+// A headless backend that reports at its first Enter key and then waits for a gate to open:
+// copies of the game so stand at the name entry together, each with the table read before.
+class GatedBackend : public HeadlessBackend {
+ public:
+  GatedBackend(Script script, int ready, int gate)
+      : HeadlessBackend(std::move(script)), ready_(ready), gate_(gate) {}
+  InputItem pollInput() override {
+    const InputItem item = HeadlessBackend::pollInput();
+    if (!passed_ && item.kind == InputItem::Key && item.character == '\r') {
+      passed_ = true;
+      char byte = 'r';
+      if (::write(ready_, &byte, 1) != 1 || ::read(gate_, &byte, 1) < 0) ::_exit(252);
+    }
+    return item;
+  }
+
+ private:
+  int ready_, gate_;
+  bool passed_ = false;
+};
+
+// Three copies save at once, each having read the table before the others saved: every entry
+// that still ranks against the table as the others left it is kept.
+TEST_F(Faults, CopiesSavingAtOnceKeepEveryEntryThatRanks) {
+  for (const Through way : BothWays) {
+    SCOPED_TRACE(Way(way));
+    WriteBytes(HighScoreFileName, "\"A\",60,\"B\",-2,\"C\",-3\r\n");
+    int ready[2], gate[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> copies;
+    for (int k = 0; k < 3; ++k) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::alarm(10);
+        ::close(gate[1]);
+        Script script;
+        std::string error;
+        ParseScript("idle 3\ntext Copy" + std::to_string(k) + "\nkey enter\nidle 3\n", script,
+                    error);
+        GatedBackend backend(std::move(script), ready[1], gate[0]);
+        if (way == Through::Program) {
+          test::PlaySetup here;
+          here.scratch = false;
+          const test::PlayResult run =
+              test::PlayProgram(backend, std::make_unique<GameState>(), here);
+          ::_exit(run.error ? 1 : 0);
+        }
+        auto services = std::make_unique<Services>(backend);
+        auto g = std::make_unique<GameState>();
+        const Stop stop = Catch([&] { checkHighScores(*g, *services); });
+        ::_exit(stop.number == 0 ? 0 : 1);
+      }
+      copies.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(ready[1]);
+    char byte;
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(gate[1]);  // all three at the name entry: now they save together
+    ::close(ready[0]);
+    for (const pid_t pid : copies) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    GameState g;
+    SequentialFile file;
+    loadHighScores(g, file);
+    const auto& e = g.highScores.entries;
+    EXPECT_EQ(e[0].name.view(), "A");
+    EXPECT_EQ(e[1].name.view().substr(0, 4), "Copy");
+    EXPECT_EQ(e[2].name.view().substr(0, 4), "Copy");
+    EXPECT_NE(e[1].name.view(), e[2].name.view());
+    EXPECT_EQ(e[1].score, 0.0f);
+    EXPECT_EQ(e[2].score, 0.0f);
+    EXPECT_EQ(Names(Take(dir())), std::set<std::string>{HighScoreFileName});
+  }
+}
 
 }  // namespace
 }  // namespace hk

@@ -1,9 +1,16 @@
 #include "input/script.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "input/script_player.hpp"
+#include "support/in_scratch_folder.hpp"
 
 namespace hk {
 namespace {
@@ -27,7 +34,16 @@ void PrintTo(const Item& i, std::ostream* os) {
 std::vector<Item> Items(const Script& s) {
   std::vector<Item> out;
   for (const ScriptItem& i : s.items) {
-    out.push_back({i.kind, i.count, i.character, i.scan, i.seconds, i.line});
+    const int line = static_cast<int>(i.line);
+    if (i.kind == ScriptItem::Text) {
+      // A text line as the keys it types.
+      for (std::uint32_t k = 0; k < i.count; ++k) {
+        const auto c = static_cast<std::uint8_t>(s.text[i.textStart + k]);
+        out.push_back({ScriptItem::Key, 1, c, 0, 0, line});
+      }
+      continue;
+    }
+    out.push_back({i.kind, i.count, i.character, i.scan, i.seconds, line});
   }
   return out;
 }
@@ -139,6 +155,61 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"text \xC0\xA0\n", 1, "UTF-8"},      // overlong blank
                     BadCase{"text \xED\xA0\x80\n", 1, "UTF-8"},  // a surrogate
                     BadCase{"\n\n\n\n\n\n\n\n\n\nkey\n", 11, "key"}));
+
+// A text line costs its characters, one byte each, and one item: memory in proportion to the
+// script's size, not some fifty bytes for every character typed. The player still types it
+// key by key.
+TEST(ScriptText, ALongTextLineIsOneItem) {
+  const std::string typed(1 << 20, 'x');
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript("text " + typed + "\nkey enter\n", script, error)) << error;
+  EXPECT_EQ(script.items.size(), 2u);
+  EXPECT_EQ(script.text.size(), typed.size());
+  ScriptPlayer player(std::move(script));
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const InputItem item = player.next();
+    ASSERT_EQ(item.kind, InputItem::Key);
+    ASSERT_EQ(item.character, 'x');
+  }
+  EXPECT_EQ(player.next().character, 13);
+  EXPECT_EQ(player.next().kind, InputItem::End);
+  // Line numbers beyond 2^31 have room.
+  EXPECT_GE(std::numeric_limits<decltype(ScriptItem::line)>::max(), std::uint64_t{1} << 40);
+}
+
+class ScriptFile : public test::InScratchFolder {};
+
+// Only a regular file of at most 256 MiB is read as a script; anything else is refused at once
+// with a message naming the file.
+TEST_F(ScriptFile, OnlyRegularFilesOfBoundedSize) {
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  {
+    std::ofstream big("big", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(MaxScriptBytes));
+    big.put('\n');
+  }
+  const struct {
+    std::string path, mention;
+  } cases[] = {
+      {"folder", "not a regular file"},    {"pipe", "not a regular file"},
+      {"/dev/zero", "not a regular file"}, {"big", "larger than 256 MiB"},
+      {"missing", "No such file"},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(LoadScriptFile(c.path, script, error)) << c.path;
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.mention), std::string::npos) << error;
+  }
+  std::ofstream("fine") << "idle 2\ntext ab\n";
+  Script script;
+  std::string error;
+  EXPECT_TRUE(LoadScriptFile("fine", script, error)) << error;
+  EXPECT_EQ(script.items.size(), 2u);
+}
 
 }  // namespace
 }  // namespace hk

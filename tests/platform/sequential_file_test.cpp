@@ -291,9 +291,13 @@ TEST_F(FileTest, FailedReplaceLeavesTheOldFileByteForByte) {
 TEST_F(FileTest, ReplaceThatCannotBeRenamedRemovesItsTemporaryFile) {
   std::filesystem::create_directory("taxi.top");
   Put("taxi.top/keep", "k");
-  file.OpenForReplace("taxi.top");
-  WriteMattiTeppo(file);
-  EXPECT_EQ(ErrorOf([&] { file.CloseFile(); }), ErrorFileSystem);
+  // A folder in the way is reported as soon as the replacement is opened.
+  EXPECT_EQ(ErrorOf([&] {
+              file.OpenForReplace("taxi.top");
+              WriteMattiTeppo(file);
+              file.CloseFile();
+            }),
+            ErrorFileSystem);
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(Entries(), std::set<std::string>{"taxi.top"});
   EXPECT_EQ(Get("taxi.top/keep"), "k");

@@ -4,13 +4,18 @@
 
 #include "input/script_player.hpp"
 #include "platform/backend.hpp"
+#include "platform/stop_signal.hpp"
 
 namespace hk {
 
 class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(Script script) : script_(std::move(script)) {}
-  InputItem pollInput() override { return script_.next(); }
+  // A stop signal ends the input where it stands, as the window's close button does.
+  InputItem pollInput() override {
+    if (StopSignalled()) return {InputItem::End, 0, 0};
+    return script_.next();
+  }
   void waitForInput() override {}
   double secondsSinceMidnight() override { return script_.clock(); }
   double now() override { return time_; }

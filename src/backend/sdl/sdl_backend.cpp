@@ -1,12 +1,11 @@
 #include "backend/sdl/sdl_backend.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
 #include "backend/sdl/key_map.hpp"
+#include "platform/stop_signal.hpp"
 #include "platform/screen.hpp"
 
 namespace hk {
@@ -19,12 +18,6 @@ constexpr int AudioBufferSamples = 512;
 // A key wait wakes at least this often, so that a stop signal is seen promptly.
 constexpr int LongestWaitMs = 100;
 
-std::atomic<bool> stopSignal{false};
-
-extern "C" void OnStopSignal(int) {
-  stopSignal.store(true);
-}
-
 [[noreturn]] void SdlFailure(const char* what) {
   throw std::runtime_error(std::string("holvikiituri: ") + what + ": " + SDL_GetError());
 }
@@ -35,18 +28,6 @@ void AudioCallback(void* user, Uint8* stream, int bytes) {
 }
 
 }  // namespace
-
-void InstallStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-bool StopSignalled() {
-  return stopSignal.load();
-}
 
 int FittingScale(int usableWidth, int usableHeight) {
   int scale = 1;

@@ -106,8 +106,4 @@ class SdlBackend : public Backend {
 // Shows a one-line error in a message box, for a player who started the game from a launcher.
 void ShowErrorBox(const std::string& line);
 
-// Set by SIGINT and SIGTERM; the backend ends the input at the next poll.
-void InstallStopSignals();
-bool StopSignalled();
-
 }  // namespace hk
