@@ -66,7 +66,7 @@ TEST(Recorder, WritesRunsOfPollsAndClockLines) {
        {Arrow(ScanLeft), Arrow(ScanLeft), Arrow(ScanLeft), Arrow(ScanRight)},
        "key left 3\nkey right\n"},
       {"named keys",
-       {Key(13), Key(27), Key(8), Arrow(ScanDown)},
+       {Key(KeyEnter), Key(KeyEscape), Key(KeyBackspace), Arrow(ScanDown)},
        "key enter\nkey esc\nkey backspace\nkey down\n"},
       {"typed characters as one text line, code page 437 as UTF-8",
        {Key('M'), Key(0x84), Key('t'), Key(0x94)},
@@ -77,7 +77,7 @@ TEST(Recorder, WritesRunsOfPollsAndClockLines) {
        {Idle(), Wait(), Idle(), Wait(), Key(' '), Idle(), Idle()},
        "key space\nidle 2\n"},
       {"typing with key waits keeps one text line",
-       {Key('A'), Idle(), Wait(), Key('n'), Idle(), Wait(), Key('u'), Key(13)},
+       {Key('A'), Idle(), Wait(), Key('n'), Idle(), Wait(), Key('u'), Key(KeyEnter)},
        "text Anu\nkey enter\n"},
       {"a wait after a key takes nothing back", {Idle(), Key('x'), Wait()}, "idle 1\ntext x\n"},
       {"clock before the first poll", {ClockAt(45296.5), Idle()}, "clock 45296.5\nidle 1\n"},
@@ -98,9 +98,10 @@ TEST(Recorder, WritesRunsOfPollsAndClockLines) {
 // except the empty polls of key waits, which key waits pass over anyway.
 TEST(Recorder, HeadlessReplayTakesTheSameInputs) {
   const std::vector<Step> steps = {
-      ClockAt(1234.25), Idle(), Wait(),   Key(' '), Idle(), Idle(),         Arrow(ScanUp),
-      Arrow(ScanUp),    Idle(), Key('q'), Idle(),   Wait(), ClockAt(99.75), Key(0x84),
-      Key('b'),         Key(8), Idle(),   Idle(),   Wait(), Key(13),        Idle(),
+      ClockAt(1234.25), Idle(),        Wait(),   Key(' '),          Idle(), Idle(),
+      Arrow(ScanUp),    Arrow(ScanUp), Idle(),   Key('q'),          Idle(), Wait(),
+      ClockAt(99.75),   Key(0x84),     Key('b'), Key(KeyBackspace), Idle(), Idle(),
+      Wait(),           Key(KeyEnter), Idle(),
   };
   Script script;
   std::string error;

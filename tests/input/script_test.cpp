@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/script_player.hpp"
+#include "platform/keys.hpp"
 #include "support/in_scratch_folder.hpp"
 
 namespace hk {
@@ -85,19 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"named_keys",
                  "key up\nkey down\nkey left\nkey right\nkey space\nkey enter\nkey esc\n"
                  "key backspace\n",
-                 {Key(0, 72, 1, 1), Key(0, 80, 1, 2), Key(0, 75, 1, 3), Key(0, 77, 1, 4),
-                  Key(' ', 0, 1, 5), Key(13, 0, 1, 6), Key(27, 0, 1, 7), Key(8, 0, 1, 8)}},
+                 {Key(0, ScanUp, 1, 1), Key(0, ScanDown, 1, 2), Key(0, ScanLeft, 1, 3),
+                  Key(0, ScanRight, 1, 4), Key(KeySpace, 0, 1, 5), Key(KeyEnter, 0, 1, 6),
+                  Key(KeyEscape, 0, 1, 7), Key(KeyBackspace, 0, 1, 8)}},
         GoodCase{"counts",
                  "idle 5\nkey up 3\nidle 1000000000\n",
-                 {Idle(5, 1), Key(0, 72, 3, 2), Idle(1000000000, 3)}},
+                 {Idle(5, 1), Key(0, ScanUp, 3, 2), Idle(1000000000, 3)}},
         GoodCase{"zero_counts_give_nothing", "idle 0\nkey space 0\nidle 2\n", {Idle(2, 3)}},
         GoodCase{"extra_blanks_and_tabs",
                  "  key\tspace   2  \nidle\t7\t\n",
-                 {Key(' ', 0, 2, 1), Idle(7, 2)}},
+                 {Key(KeySpace, 0, 2, 1), Idle(7, 2)}},
         GoodCase{"crlf_line_ends",
                  "idle 1\r\ntext ab\r\nkey esc\r\n",
-                 {Idle(1, 1), Char('a', 2), Char('b', 2), Key(27, 0, 1, 3)}},
-        GoodCase{"no_final_newline", "key enter", {Key(13, 0, 1, 1)}},
+                 {Idle(1, 1), Char('a', 2), Char('b', 2), Key(KeyEscape, 0, 1, 3)}},
+        GoodCase{"no_final_newline", "key enter", {Key(KeyEnter, 0, 1, 1)}},
         GoodCase{"text_keeps_inner_and_trailing_blanks",
                  "text a  b \n",
                  {Char('a', 1), Char(' ', 1), Char(' ', 1), Char('b', 1), Char(' ', 1)}},
