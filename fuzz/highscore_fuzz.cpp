@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "alloc_meter.hpp"
@@ -61,12 +62,9 @@ void CheckScore(double v) {
   if (!std::isfinite(v)) Finding("a number field read as infinite or not a number");
 }
 
-// The table as read, written back and read again, must come back unchanged (names holding a
-// double quote cannot be stored and are left out of this test).
+// The table as read, written back and read again, must come back unchanged but for the double
+// quotes, which every name loses on the way to the file.
 void CheckRoundTrip(const hk::HighScoreTable& table) {
-  for (const hk::HighScoreEntry& e : table.entries) {
-    if (e.name.view().find('"') != std::string_view::npos) return;
-  }
   hk::SequentialFile file;
   hk::GameState again;
   try {
@@ -79,7 +77,12 @@ void CheckRoundTrip(const hk::HighScoreTable& table) {
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const hk::HighScoreEntry& a = table.entries[i];
     const hk::HighScoreEntry& b = again.highScores.entries[i];
-    if (a.name.view() != b.name.view()) Finding("a name changed on writing and reading back");
+    // A name is written without its double quotes, which the file cannot hold.
+    std::string stored;
+    for (char c : a.name.view()) {
+      if (c != '"') stored.push_back(c);
+    }
+    if (stored != b.name.view()) Finding("a name changed on writing and reading back");
     if (!(a.score == b.score)) {
       std::fprintf(stderr, "entry %zu: %.9g read back as %.9g\n", i + 1, a.score, b.score);
       Finding("a score changed on writing and reading back");

@@ -1,6 +1,8 @@
 #include "platform/sequential_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +25,6 @@ namespace {
 // A file read is kept in memory up to this many bytes; anything after them counts as absent.
 constexpr std::size_t ReadLimit = std::size_t{4} << 20;
 constexpr char EndOfData = 26;  // Ctrl-Z
-
 
 std::string WorkingDirectory() {
   char buffer[4096];
@@ -79,6 +80,35 @@ std::string LinkTarget(const std::string& name) {
   std::string target = resolved;
   std::free(resolved);
   return target;
+}
+
+// Earlier versions of the game named their temporary files "<name>.tmp<pid>-<n>", and a copy
+// killed while saving left its file behind. Those of processes that no longer run are removed.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string base =
+      (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+  DIR* dir = ::opendir(DirectoryOf(target).c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, base.size()) != base) continue;
+    const std::string_view rest = name.substr(base.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) continue;
+    long pid = 0;
+    bool digits = true;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (i == dash) continue;
+      if (!IsAsciiDigit(rest[i])) digits = false;
+      if (i < dash && digits && pid < 100000000) pid = pid * 10 + (rest[i] - '0');
+    }
+    if (!digits || pid <= 0 || pid >= 100000000) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
 }
 
 bool NoPermission(int err) {
@@ -329,6 +359,7 @@ void SequentialFile::OpenForReplace(const std::string& name) {
   } else {
     tempName_ = target_ + ".tmp";
     ::unlink(tempName_.c_str());  // left by a copy killed while it saved
+    RemoveStaleTemporaries(target_);
     const int fd = ::open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           exists ? 0600 : 0666);
     if (fd < 0) {

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/json_reader.hpp"
+#include "support/whole_table.hpp"
 
 namespace hk {
 namespace {
@@ -327,7 +327,6 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
   Spit(dir_ / "names.script",
        "idle 3\ntext Eka\nkey enter\nidle 2\ntext Toka\nkey enter\nidle 2\ntext Kolmas\n"
        "key enter\nidle 3\n");
-  const std::regex whole(R"re(("[^"]*",[-.0-9E+]+,){2}"[^"]*",[-.0-9E+]+\r\n)re");
   // The kills fall anywhere in the time a whole run takes.
   Spit(dir_ / "taxi.top", negative);
   const auto start = std::chrono::steady_clock::now();
@@ -342,7 +341,7 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (runTime.count() + 1)));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    ASSERT_TRUE(std::regex_match(Slurp(dir_ / "taxi.top"), whole)) << Slurp(dir_ / "taxi.top");
+    ASSERT_TRUE(test::IsWholeTable(Slurp(dir_ / "taxi.top"))) << Slurp(dir_ / "taxi.top");
     for (const std::string& name : Files()) {
       ASSERT_TRUE(name.rfind("taxi.top", 0) != 0 || name == "taxi.top" || name == "taxi.top.tmp" ||
                   name == "taxi.top.lock")

@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -33,6 +32,7 @@
 #include "support/headless_play.hpp"
 #include "support/in_scratch_folder.hpp"
 #include "support/test_backend.hpp"
+#include "support/whole_table.hpp"
 
 namespace hk {
 namespace {
@@ -311,13 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Odd files, links, permissions, copies that save at once or are killed while saving.
 
-// A whole table as the game writes it: three quoted names and three numbers on one line.
-bool WholeTable(const std::string& bytes) {
-  static const std::regex line(
-      R"re("[^"\x1a]*",[-.0-9E+]+,"[^"\x1a]*",[-.0-9E+]+,"[^"\x1a]*",[-.0-9E+]+\r\n)re");
-  return std::regex_match(bytes, line);
-}
-
 std::set<std::string> Names(const Snapshot& snap) {
   std::set<std::string> names;
   for (const auto& [name, entry] : snap) names.insert(name);
@@ -522,7 +515,8 @@ TEST_F(Faults, CopiesKilledWhileSavingLeaveAWholeTable) {
     std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 3000));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    ASSERT_TRUE(WholeTable(test::ReadFile(HighScoreFileName))) << test::ReadFile(HighScoreFileName);
+    ASSERT_TRUE(test::IsWholeTable(test::ReadFile(HighScoreFileName)))
+        << test::ReadFile(HighScoreFileName);
     for (const std::string& name : Names(Take(dir()))) {
       ASSERT_TRUE(allowed.count(name)) << "round " << round << " left " << name;
     }
@@ -533,7 +527,7 @@ TEST_F(Faults, CopiesKilledWhileSavingLeaveAWholeTable) {
   rig.backend.text("Viimeinen\r");
   EXPECT_EQ(checkHighScores(g, rig.s), ScreenId::PreMenuReset);
   EXPECT_EQ(g.highScores.entries[0].name.view(), "Viimeinen");
-  EXPECT_TRUE(WholeTable(test::ReadFile(HighScoreFileName)));
+  EXPECT_TRUE(test::IsWholeTable(test::ReadFile(HighScoreFileName)));
   EXPECT_EQ(Names(Take(dir())), std::set<std::string>{HighScoreFileName});
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cstdint>
@@ -301,6 +303,27 @@ TEST_F(FileTest, ReplaceThatCannotBeRenamedRemovesItsTemporaryFile) {
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(Entries(), std::set<std::string>{"taxi.top"});
   EXPECT_EQ(Get("taxi.top/keep"), "k");
+}
+
+// Temporary files of copies that were killed while saving: the fixed one is reused, and those
+// that earlier versions named after their process go once the process no longer runs.
+TEST_F(FileTest, ReplaceClearsTemporaryFilesOfDeadCopies) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string deadTemp = "taxi.top.tmp" + std::to_string(dead);
+  const std::string liveTemp = "taxi.top.tmp" + std::to_string(::getpid()) + "-0";
+  const std::set<std::string> kept{"taxi.top", liveTemp, "taxi.top.tmpx-1",
+                                   "other.tmp" + std::to_string(dead) + "-0"};
+  for (const std::string& name : kept) Put(name, "old");
+  for (const std::string& name : {deadTemp + "-0", deadTemp + "-12", std::string("taxi.top.tmp")}) {
+    Put(name, "\"Whole\",1,\"new\",2,\"table\",3\r\n");
+  }
+  file.OpenForReplace("taxi.top");
+  WriteMattiTeppo(file);
+  file.CloseFile();
+  EXPECT_EQ(Get("taxi.top"), MattiTeppo);
+  EXPECT_EQ(Entries(), kept);
 }
 
 TEST_F(FileTest, AbandonedReplaceLeavesNothingBehind) {
