@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "app/screen_names.hpp"
 #include "core/screen_id.hpp"
 #include "platform/cp437.hpp"
+#include "platform/float_text.hpp"
 
 namespace hk {
 
@@ -135,10 +135,9 @@ void AppendFloat(std::string& out, float v) {
   char buf[64];
   // Whole numbers below 2^24 are printed in full rather than with an exponent.
   const bool whole = v == std::trunc(v) && std::fabs(v) < 16777216.0f;
-  const std::to_chars_result r =
-      whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
-            : std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  const char* end =
+      WriteFloat(buf, buf + sizeof buf, v, whole ? FloatForm::Fixed : FloatForm::Shortest);
+  out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 // A code page 437 text as a JSON string of UTF-8.
