@@ -2,17 +2,21 @@
 #include "app/dumps.hpp"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if HK_HAVE_LIBPNG
+#include <png.h>
+#endif
 
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/screen_names.hpp"
+#include "app/stored_png.hpp"
 #include "core/screen_id.hpp"
 #include "platform/cp437.hpp"
 #include "platform/float_text.hpp"
@@ -96,6 +100,13 @@ class DumpFile {
 bool WriteScreenPng(const Screen& screen, const std::string& path) {
   DumpFile dump(path);
   std::FILE* f = dump.file();
+#if !HK_HAVE_LIBPNG
+  // No PNG library (the Emscripten builds): the same picture, uncompressed.
+  if (!f) return false;
+  const std::vector<std::uint8_t> bytes = StoredPng(screen);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
+  return dump.commit();
+#else
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -122,6 +133,7 @@ bool WriteScreenPng(const Screen& screen, const std::string& path) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return dump.commit();
+#endif
 }
 
 namespace {
