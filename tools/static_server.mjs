@@ -35,3 +35,14 @@ export async function serve(roots, port = 0) {
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
+
+// As a command: node tools/static_server.mjs DIR [PORT] serves DIR until stopped.
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const [dir, port = '8080'] = process.argv.slice(2);
+  if (!dir) {
+    console.error('usage: node tools/static_server.mjs DIR [PORT]');
+    process.exit(2);
+  }
+  const { url } = await serve({ '/': dir }, Number(port));
+  console.log(`Serving ${dir} on ${url} (Ctrl+C stops)`);
+}
