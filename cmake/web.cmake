@@ -36,3 +36,10 @@ foreach(f ${HK_PAGE_FILES})
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-32.png
   ${CMAKE_BINARY_DIR}/site/favicon.png COPYONLY)
+
+# The corpus's in-process throughput under node, for the figures (tools/corpus_throughput.cpp).
+add_executable(corpus_throughput tools/corpus_throughput.cpp)
+target_link_libraries(corpus_throughput PRIVATE hkcore)
+set_target_properties(corpus_throughput PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+target_link_options(corpus_throughput PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
+  -sENVIRONMENT=node -sTOTAL_STACK=1048576)
