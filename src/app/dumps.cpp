@@ -2,20 +2,24 @@
 #include "app/dumps.hpp"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if HK_HAVE_LIBPNG
+#include <png.h>
+#endif
 
-#include <charconv>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/screen_names.hpp"
+#include "app/stored_png.hpp"
 #include "core/screen_id.hpp"
 #include "platform/cp437.hpp"
+#include "platform/float_text.hpp"
 
 namespace hk {
 
@@ -96,6 +100,13 @@ class DumpFile {
 bool WriteScreenPng(const Screen& screen, const std::string& path) {
   DumpFile dump(path);
   std::FILE* f = dump.file();
+#if !HK_HAVE_LIBPNG
+  // No PNG library (the Emscripten builds): the same picture, uncompressed.
+  if (!f) return false;
+  const std::vector<std::uint8_t> bytes = StoredPng(screen);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
+  return dump.commit();
+#else
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -122,6 +133,7 @@ bool WriteScreenPng(const Screen& screen, const std::string& path) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return dump.commit();
+#endif
 }
 
 namespace {
@@ -135,10 +147,9 @@ void AppendFloat(std::string& out, float v) {
   char buf[64];
   // Whole numbers below 2^24 are printed in full rather than with an exponent.
   const bool whole = v == std::trunc(v) && std::fabs(v) < 16777216.0f;
-  const std::to_chars_result r =
-      whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
-            : std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  const char* end =
+      WriteFloat(buf, buf + sizeof buf, v, whole ? FloatForm::Fixed : FloatForm::Shortest);
+  out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 // A code page 437 text as a JSON string of UTF-8.

@@ -1,9 +1,10 @@
 #include "input/recorder.hpp"
 
-#include <charconv>
+#include <string_view>
 
 #include "input/key_names.hpp"
 #include "platform/cp437.hpp"
+#include "platform/float_text.hpp"
 
 namespace hk {
 
@@ -77,8 +78,8 @@ void InputRecorder::Clock(double seconds) {
   flushOpen();
   flushIdles();
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
-  out_ << "clock " << std::string_view(buffer, result.ptr - buffer) << '\n';
+  const char* end = WriteFloat(buffer, buffer + sizeof buffer, seconds);
+  out_ << "clock " << std::string_view(buffer, static_cast<std::size_t>(end - buffer)) << '\n';
 }
 
 void InputRecorder::Finish() {

@@ -13,6 +13,7 @@
 
 #include "input/key_names.hpp"
 #include "platform/cp437.hpp"
+#include "platform/float_text.hpp"
 
 namespace hk {
 
@@ -69,9 +70,8 @@ bool ParseSeconds(std::string_view word, double& seconds) {
     }
   }
   if (digits == 0 || points > 1) return false;
-  auto [ptr, ec] =
-      std::from_chars(word.data(), word.data() + word.size(), seconds, std::chars_format::fixed);
-  return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(seconds);
+  const ReadFloatResult r = ReadFixed(word.data(), word.data() + word.size(), seconds);
+  return r.ec == std::errc() && r.ptr == word.data() + word.size() && std::isfinite(seconds);
 }
 
 // Parses one line into `script`; returns an empty text or the error (without the line number).

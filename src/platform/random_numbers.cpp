@@ -1,12 +1,13 @@
 #include "platform/random_numbers.hpp"
 
-#include <bit>
 #include <cmath>
+
+#include "platform/bit_cast.hpp"
 
 namespace hk {
 
 void RandomNumbers::SeedRandom(float seed) {
-  state_ = std::bit_cast<std::uint32_t>(seed);
+  state_ = BitCast<std::uint32_t>(seed);
 }
 
 double RandomNumbers::Random() {

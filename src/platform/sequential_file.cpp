@@ -49,6 +49,17 @@ std::string Where(const std::string& name) {
   return name + " (in " + FolderOf(name) + ")";
 }
 
+// Takes room on the disk for the first `size` bytes of the file without changing its bytes;
+// returns 0 or the error. Linux's own call where there is one (the Emscripten builds have only
+// the POSIX one, which returns its error instead of setting errno).
+int TakeRoom(int fd, off_t size) {
+#if defined(__linux__)
+  return ::fallocate(fd, 0, 0, size) == 0 ? 0 : errno;
+#else
+  return ::posix_fallocate(fd, 0, size);
+#endif
+}
+
 [[noreturn]] void RaiseFileError(const std::string& name, int err) {
   const int number = (err == ENOSPC || err == EDQUOT) ? ErrorDiskFull : ErrorFileSystem;
   RaiseError(number, Where(name) + ": " + std::strerror(err));
@@ -529,9 +540,9 @@ void SequentialFile::closeReplacement() {
     // Room for the new bytes is taken first, so that a full disk is met before the old bytes
     // are overwritten; then the new bytes, the new end, and the sync.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < pending_.size() &&
-        ::fallocate(fd, 0, 0, static_cast<off_t>(pending_.size())) != 0 && errno != EOPNOTSUPP) {
-      err = errno;
+    if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < pending_.size()) {
+      const int room = TakeRoom(fd, static_cast<off_t>(pending_.size()));
+      if (room != EOPNOTSUPP) err = room;
     }
     if (err == 0) err = WriteAll(fd, pending_);
     if (err == 0 && ::ftruncate(fd, static_cast<off_t>(pending_.size())) != 0) err = errno;

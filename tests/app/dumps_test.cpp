@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/json_reader.hpp"
+#include "app/stored_png.hpp"
 #include "core/game_state.hpp"
 
 namespace hk {
@@ -65,30 +66,48 @@ bool ReadPng(const std::string& path, Png& out) {
   return true;
 }
 
+// Both writers of the screen dump: the compressed one and the stored one of builds without a
+// PNG library must give the same picture.
+bool WriteStored(const Screen& screen, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = StoredPng(screen);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+struct PngWriter {
+  const char* name;
+  bool (*write)(const Screen&, const std::string&);
+};
+const PngWriter PngWriters[] = {{"compressed", WriteScreenPng}, {"stored", WriteStored}};
+
 TEST(ScreenPng, StoresEveryColourIndexWithTheStandardPalette) {
   Screen screen;
   // Every colour in a pattern that varies along both axes, so a row or column mix-up shows.
   for (int y = 0; y < ScreenHeight; ++y) {
     for (int x = 0; x < ScreenWidth; ++x) screen.pixels()[y * ScreenWidth + x] = (x / 3 + y) % 16;
   }
-  const std::string path = TempPath(".png");
-  ASSERT_TRUE(WriteScreenPng(screen, path));
-  Png png;
-  ASSERT_TRUE(ReadPng(path, png));
-  std::remove(path.c_str());
+  for (const PngWriter& writer : PngWriters) {
+    SCOPED_TRACE(writer.name);
+    const std::string path = TempPath(".png");
+    ASSERT_TRUE(writer.write(screen, path));
+    Png png;
+    ASSERT_TRUE(ReadPng(path, png));
+    std::remove(path.c_str());
 
-  EXPECT_EQ(png.width, 640u);
-  EXPECT_EQ(png.height, 480u);
-  EXPECT_EQ(png.bitDepth, 8);
-  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
-  ASSERT_EQ(png.palette.size(), 16u);
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(png.palette[i].red, StandardPalette[i].r) << i;
-    EXPECT_EQ(png.palette[i].green, StandardPalette[i].g) << i;
-    EXPECT_EQ(png.palette[i].blue, StandardPalette[i].b) << i;
+    EXPECT_EQ(png.width, 640u);
+    EXPECT_EQ(png.height, 480u);
+    EXPECT_EQ(png.bitDepth, 8);
+    EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(png.palette.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(png.palette[i].red, StandardPalette[i].r) << i;
+      EXPECT_EQ(png.palette[i].green, StandardPalette[i].g) << i;
+      EXPECT_EQ(png.palette[i].blue, StandardPalette[i].b) << i;
+    }
+    ASSERT_EQ(png.pixels.size(), std::size_t(ScreenWidth * ScreenHeight));
+    EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), screen.pixels()));
   }
-  ASSERT_EQ(png.pixels.size(), std::size_t(ScreenWidth * ScreenHeight));
-  EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), screen.pixels()));
 }
 
 TEST(ScreenPng, FailsOnAnUnwritablePath) {

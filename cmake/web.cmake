@@ -1,0 +1,45 @@
+# The Emscripten build (configured with emcmake): the headless program for node and the page.
+# No Emscripten ports: everything comes from the source tree and Emscripten's own libraries.
+#   node/holvikiituri   the headless command line, run by node in the real file system
+#   site/               index.html beside holvikiituri.js and holvikiituri.wasm, and the assets
+set(HK_WEB_COMMON -fexceptions)
+target_compile_options(hkcore PUBLIC ${HK_WEB_COMMON})
+target_link_options(hkcore INTERFACE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
+  -sALLOW_MEMORY_GROWTH=1)
+
+# Node: no ASYNCIFY (nothing waits), the real working directory, the wasm inside the script so
+# that node finds it without fetching; the exit status and stdio go to the process.
+set_target_properties(holvikiituri PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node
+  SUFFIX .js)
+target_link_options(holvikiituri PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
+  -sENVIRONMENT=node -sTOTAL_STACK=1048576)
+add_custom_command(TARGET holvikiituri POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_BINARY_DIR}/node/holvikiituri.js
+    -DOUT=${CMAKE_BINARY_DIR}/node/holvikiituri -P ${CMAKE_SOURCE_DIR}/cmake/node_launcher.cmake
+  VERBATIM)
+
+# The page: the web backend, the browser's run of the program, ASYNCIFY so that the game's
+# loops can sleep, the shipped high-score table inside the module.
+file(GLOB HK_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/*.cpp)
+add_executable(holvikiituri_web src/app/web_main.cpp ${HK_WEB_SOURCES})
+target_link_libraries(holvikiituri_web PRIVATE hkcore)
+set_target_properties(holvikiituri_web PROPERTIES OUTPUT_NAME holvikiituri
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+target_link_options(holvikiituri_web PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sTOTAL_STACK=1048576
+  "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording"
+  "-sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString"
+  "--embed-file=${CMAKE_SOURCE_DIR}/data/taxi.top@/shipped/taxi.top")
+set(HK_PAGE_FILES index.html holvikiituri.css page.js)
+foreach(f ${HK_PAGE_FILES})
+  configure_file(${CMAKE_SOURCE_DIR}/src/backend/web/page/${f} ${CMAKE_BINARY_DIR}/site/${f} COPYONLY)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-32.png
+  ${CMAKE_BINARY_DIR}/site/favicon.png COPYONLY)
+
+# The corpus's in-process throughput under node, for the figures (tools/corpus_throughput.cpp).
+add_executable(corpus_throughput tools/corpus_throughput.cpp)
+target_link_libraries(corpus_throughput PRIVATE hkcore)
+set_target_properties(corpus_throughput PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+target_link_options(corpus_throughput PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
+  -sENVIRONMENT=node -sTOTAL_STACK=1048576)

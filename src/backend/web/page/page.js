@@ -1,0 +1,266 @@
+// The page around the game: the canvas and its scale, sound, the files kept in the browser's
+// storage, the buttons, messages and error reports, and the start of the program (with
+// ?play=URL, an input script replayed before the keyboard takes over). The game's backend
+// (web_backend.cpp) calls the functions of window.holvikiituri.
+'use strict';
+
+(function () {
+  const Width = 640;
+  const Height = 480;
+  const StoragePrefix = 'holvikiituri:';
+  const MuteKey = StoragePrefix + 'mute';
+  const ToneLevel = 0.25;  // a steady tone's peak, well below full scale
+  const RampSeconds = 0.003;  // fade at each start and end of a tone: no clicks
+  const LeadSeconds = 0.01;  // a note never starts in the audio's past
+  const LowPassHz = 5000;  // takes the edge off the square's upper harmonics
+  const PlayScript = '/play.script';
+
+  const stage = document.getElementById('stage');
+  const canvas = document.querySelector('canvas');
+  const context = canvas.getContext('2d', { alpha: false });
+  const errorBox = document.getElementById('error');
+  const messageBox = document.getElementById('message');
+  const muteButton = document.getElementById('mute');
+
+  // What tests and measurements read: frames of play so far (once the game runs), pictures
+  // drawn, when the first was drawn (ms since navigation), the end and any error report.
+  const page = {
+    frames: 0,
+    draws: 0,
+    firstDrawn: null,
+    ended: false,
+    errorText: null,
+  };
+  window.holvikiituri = page;
+
+  function showError(text) {
+    page.errorText = String(text);
+    errorBox.textContent = page.errorText;
+    errorBox.hidden = false;
+  }
+  window.addEventListener('error', (e) => showError(e.message || 'error'));
+  window.addEventListener('unhandledrejection', (e) => showError(String(e.reason)));
+
+  // The largest whole multiple of 640 x 480 device pixels that fits, letterboxed on black.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / Width,
+                                                  stage.clientHeight * ratio / Height)));
+    canvas.style.width = (Width * scale / ratio) + 'px';
+    canvas.style.height = (Height * scale / ratio) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
+    }
+  }
+
+  // --- the backend's side -------------------------------------------------------------------
+
+  let module = null;
+  let image = null;
+
+  page.attach = function (m, animationFramesAddress, framesAddress) {
+    module = m;
+    Object.defineProperty(page, 'frames', {
+      get: () => module.HEAPU32[framesAddress >> 2],
+      configurable: true,
+    });
+    // The game draws at most once per count of this.
+    const tick = () => {
+      module.HEAPU32[animationFramesAddress >> 2] += 1;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  };
+
+  page.draw = function (address) {
+    const buffer = module.HEAPU8.buffer;
+    if (image === null || image.data.buffer !== buffer || image.data.byteOffset !== address) {
+      image = new ImageData(new Uint8ClampedArray(buffer, address, Width * Height * 4),
+                            Width, Height);
+    }
+    context.putImageData(image, 0, 0);
+    page.draws += 1;
+    if (page.firstDrawn === null) page.firstDrawn = performance.now();
+  };
+
+  // Sound: one square-wave oscillator (the browser's is band-limited) through an envelope that
+  // ramps at every start and end, so that neither a note nor a change of pitch clicks. Notes
+  // follow one another on the audio clock. Browsers allow sound only after a key or a click.
+  const sound = { context: null, oscillator: null, envelope: null, master: null, next: 0 };
+  let muted = false;
+  try { muted = localStorage.getItem(MuteKey) === '1'; } catch (e) { /* no storage */ }
+
+  function showMute() {
+    muteButton.textContent = muted ? 'Ääni päälle' : 'Ääni pois';
+    muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
+  }
+  showMute();
+
+  function startSound() {
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) return;
+    if (sound.context === null) {
+      const c = new AudioContextClass();
+      const oscillator = c.createOscillator();
+      oscillator.type = 'square';
+      const envelope = c.createGain();
+      envelope.gain.value = 0;
+      const filter = c.createBiquadFilter();
+      filter.type = 'lowpass';
+      filter.frequency.value = LowPassHz;
+      const master = c.createGain();
+      master.gain.value = muted ? 0 : 1;
+      oscillator.connect(envelope).connect(filter).connect(master).connect(c.destination);
+      oscillator.start();
+      Object.assign(sound, { context: c, oscillator, envelope, master, next: 0 });
+    }
+    if (sound.context.state === 'suspended') sound.context.resume();
+  }
+  window.addEventListener('keydown', startSound, true);
+  window.addEventListener('pointerdown', startSound, true);
+
+  page.tone = function (hz, soundSeconds, silentSeconds) {
+    const c = sound.context;
+    if (c === null || c.state !== 'running') return;
+    const start = Math.max(sound.next, c.currentTime + LeadSeconds);
+    if (soundSeconds > 0 && hz > 0) {
+      const ramp = Math.min(RampSeconds, soundSeconds / 2);
+      const gain = sound.envelope.gain;
+      gain.setValueAtTime(0, start);
+      sound.oscillator.frequency.setValueAtTime(hz, start);
+      gain.linearRampToValueAtTime(ToneLevel, start + ramp);
+      gain.setValueAtTime(ToneLevel, start + soundSeconds - ramp);
+      gain.linearRampToValueAtTime(0, start + soundSeconds);
+    }
+    sound.next = start + Math.max(0, soundSeconds) + Math.max(0, silentSeconds);
+  };
+
+  muteButton.addEventListener('click', () => {
+    muted = !muted;
+    try { localStorage.setItem(MuteKey, muted ? '1' : '0'); } catch (e) { /* no storage */ }
+    if (sound.master !== null) {
+      sound.master.gain.setTargetAtTime(muted ? 0 : 1, sound.context.currentTime, 0.01);
+    }
+    showMute();
+  });
+
+  // Files kept in the browser's storage: each one whole under one key, so that a table is
+  // never half written; the page's file system holds the working copy.
+  const kept = new Map();  // name -> the bytes last stored, as a string of char codes
+
+  function bytesToString(bytes) {
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 4096) {
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+    }
+    return s;
+  }
+
+  page.keepFile = function (name, shippedPath) {
+    let stored = null;
+    try { stored = localStorage.getItem(StoragePrefix + name); } catch (e) { /* no storage */ }
+    const bytes = stored !== null ? Uint8Array.from(stored, (ch) => ch.charCodeAt(0))
+                                  : module.FS.readFile(shippedPath);
+    module.FS.writeFile(name, bytes);
+    kept.set(name, bytesToString(bytes));
+  };
+
+  page.saveFiles = function () {
+    if (module === null) return;
+    for (const [name, last] of kept) {
+      let bytes;
+      try { bytes = module.FS.readFile(name); } catch (e) { continue; }
+      const text = bytesToString(bytes);
+      if (text === last) continue;
+      try {
+        localStorage.setItem(StoragePrefix + name, text);
+        kept.set(name, text);
+      } catch (e) { /* storage full or refused: the game goes on with its own copy */ }
+    }
+  };
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') page.saveFiles();
+  });
+  window.addEventListener('pagehide', () => page.saveFiles());
+
+  // --- buttons and messages ---------------------------------------------------------------
+
+  // The input script of everything played so far.
+  page.recording = function () {
+    if (module === null) return '';
+    return module.UTF8ToString(module._hk_web_recording());
+  };
+
+  document.getElementById('record').addEventListener('click', () => {
+    const blob = new Blob([page.recording()], { type: 'text/plain' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    const stamp = new Date().toISOString().replace(/[:.]/g, '-');
+    link.download = 'holvikiituri-' + stamp + '.script';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  });
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  window.addEventListener('keydown', (e) => {
+    if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
+      e.preventDefault();
+      toggleFullscreen();
+    }
+  });
+  // A clicked button must not take the game's space and Enter.
+  for (const button of document.querySelectorAll('#controls button')) {
+    button.addEventListener('click', () => button.blur());
+  }
+
+  function startAgain() {
+    const url = new URL(location.href);
+    url.searchParams.delete('play');
+    location.href = url.href;
+  }
+  document.getElementById('restart').addEventListener('click', startAgain);
+
+  const showEnd = function () {
+    page.ended = true;
+    messageBox.hidden = false;
+    document.getElementById('restart').focus();
+  };
+
+  // --- the program --------------------------------------------------------------------------
+
+  async function fetchScript(param) {
+    const url = new URL(param, location.href);
+    if (url.origin !== location.origin) {
+      throw new Error('?play= takes a script from this site only: ' + url.href);
+    }
+    const response = await fetch(url.href);
+    if (!response.ok) throw new Error('cannot fetch ' + url.href + ': ' + response.status);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  async function run() {
+    const args = [];
+    const play = new URLSearchParams(location.search).get('play');
+    if (play !== null) {
+      window.Module.FS.writeFile(PlayScript, await fetchScript(play));
+      args.push('--play', PlayScript);
+    }
+    window.Module.callMain(args);
+  }
+
+  window.Module = {
+    print: (text) => console.log(text),
+    printErr: (text) => console.log(text),
+    onAbort: (what) => showError('holvikiituri: ' + what),
+    onRuntimeInitialized: () => run().catch((e) => showError('holvikiituri: ' + e.message)),
+  };
+  page.error = showError;
+  page.finish = showEnd;
+})();

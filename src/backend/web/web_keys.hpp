@@ -1,0 +1,26 @@
+#pragma once
+// The browser's key presses as the game's key events. Keys the game reads are taken by their
+// place on the keyboard (KeyboardEvent.code); while a line is typed, characters come from what
+// the layout makes of the key (KeyboardEvent.key) in code page 437. No browser here: the
+// backend hands over the event's fields.
+#include <optional>
+#include <string_view>
+
+#include "platform/backend.hpp"
+
+namespace hk {
+
+struct BrowserKey {
+  std::string_view code;  // "KeyQ", "ArrowUp", "Numpad8", ...
+  std::string_view key;   // "q", "Q", "ä", "ArrowUp", "Enter", ...
+  bool shift = false, ctrl = false, alt = false, meta = false;
+};
+
+// The key event for the game, or nothing when the game has no use for the key (then the
+// browser keeps its own meaning, e.g. Ctrl+R or F5).
+std::optional<InputItem> BrowserKeyItem(const BrowserKey& k, bool lineInput);
+
+// Alt+Enter: the page's fullscreen on or off.
+bool IsFullscreenKey(const BrowserKey& k);
+
+}  // namespace hk

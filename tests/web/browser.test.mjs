@@ -1,0 +1,238 @@
+// The page in headless Chromium, against the native headless program: the main menu pixel for
+// pixel, keys through the menus, a ?play= replay, the record button's script, a name kept in
+// the browser's storage over a reload, error reports in the page; never a console error.
+import assert from 'node:assert/strict';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../tools/static_server.mjs';
+import {
+  chromium, e2eDir, nativeProgram, readIndexedPng, replayDir, runHeadless, scratchFolder,
+  setUpFolder, siteDir,
+} from './support.mjs';
+
+const Width = 640, Height = 480;
+let browser, server, siteUrl, madeDir;
+
+// Runs `scriptText` natively in a scratch folder (set up as an end-to-end script says); the
+// picture (colour indices and palette) and the files left.
+async function native(scriptText, scores = null) {
+  const folder = await scratchFolder('browser');
+  try {
+    await setUpFolder(folder, scriptText);
+    if (scores !== null) await writeFile(join(folder, 'taxi.top'), scores);
+    const script = join(folder, 'input.script');
+    await writeFile(script, scriptText);
+    const run = await runHeadless(nativeProgram, script, folder);
+    assert.equal(run.status, 0, run.stderr.toString());
+    return { png: readIndexedPng(run.files['screen.png']), files: run.files };
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+// A page in a context of its own (own storage), collecting console errors and page errors.
+async function openPage() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1400, height: 1100 });
+  page.problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+  page.closeAll = async () => {
+    await context.close();
+    assert.deepEqual(page.problems, [], 'no console errors');
+  };
+  return page;
+}
+
+// The canvas as colour indices of `palette` (255 for a colour not in it).
+async function canvasIndices(page, palette) {
+  const text = await page.evaluate((pal) => {
+    const c = document.querySelector('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const index = new Map();
+    for (let i = 0; i < pal.length / 3; ++i) index.set((pal[3 * i] << 16) | (pal[3 * i + 1] << 8) | pal[3 * i + 2], i);
+    const out = new Uint8Array(d.length / 4);
+    for (let i = 0; i < out.length; ++i) {
+      const v = index.get((d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2]);
+      out[i] = v === undefined ? 255 : v;
+    }
+    let s = '';
+    for (let i = 0; i < out.length; i += 8192) s += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+    return s;
+  }, [...palette]);
+  return Uint8Array.from(text, (ch) => ch.charCodeAt(0));
+}
+
+function differingPixels(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) ++n;
+  return n;
+}
+
+// Waits until the canvas shows exactly the native picture.
+async function expectPicture(page, png, what, timeoutMs = 30000) {
+  const until = Date.now() + timeoutMs;
+  let differing = -1;
+  while (Date.now() < until) {
+    differing = differingPixels(await canvasIndices(page, png.palette), png.pixels);
+    if (differing === 0) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`${what}: ${differing} pixels differ from the native dump`);
+}
+
+async function typeKey(page, key, code, text = key) {
+  const session = await page.createCDPSession();
+  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
+  await session.detach();
+}
+
+describe('the page in headless Chromium', { timeout: 240000 }, () => {
+  before(async () => {
+    madeDir = await mkdtemp(join(tmpdir(), 'hk-web-made-'));
+    ({ server, url: siteUrl } = await serve({
+      '/': siteDir, '/replays/': replayDir, '/e2e/': e2eDir, '/made/': madeDir,
+    }));
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+    });
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+    await rm(madeDir, { recursive: true, force: true });
+  });
+
+  it('loads without errors and shows the main menu as the native dump does', async () => {
+    const menu = await native(await readFile(join(e2eDir, 'start_to_menu.script'), 'utf8'));
+    const page = await openPage();
+    await page.goto(siteUrl);
+    await expectPicture(page, menu.png, 'main menu');
+    const layout = await page.evaluate(() => {
+      const c = document.querySelector('canvas');
+      const style = getComputedStyle(c);
+      return {
+        width: c.width, height: c.height, shownWidth: c.getBoundingClientRect().width,
+        shownHeight: c.getBoundingClientRect().height, ratio: devicePixelRatio,
+        rendering: style.imageRendering, icon: document.querySelector('link[rel=icon]')?.href,
+      };
+    });
+    assert.equal(layout.width, Width);
+    assert.equal(layout.height, Height);
+    const scale = layout.shownWidth * layout.ratio / Width;
+    assert.equal(scale, Math.floor(scale), 'a whole multiple');
+    assert.equal(scale, 2, 'the largest that fits 1400 x 1100 beside the buttons');
+    assert.equal(layout.shownHeight * layout.ratio, Height * scale);
+    assert.equal(layout.rendering, 'pixelated');
+    const icon = await fetch(layout.icon);
+    assert.equal(icon.status, 200);
+    await page.closeAll();
+  });
+
+  it('keys move through the menus to the story screen, and the record button gives them back', async () => {
+    const story = await native(await readFile(join(e2eDir, 'flow_story.script'), 'utf8'));
+    const page = await openPage();
+    await page.goto(siteUrl);
+    await page.waitForFunction(() => window.holvikiituri.draws > 0);
+    // As the script: down twice, space, then keys the story screen ignores.
+    for (const key of ['ArrowDown', 'ArrowDown', 'Space', 'Escape', 'Enter', 'KeyQ']) {
+      await page.keyboard.press(key);
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('KeyQ');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowDown');
+    await expectPicture(page, story.png, 'story screen');
+    // The page did not scroll or act on the keys itself.
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+
+    const recorded = await page.evaluate(() => window.holvikiituri.recording());
+    assert.match(recorded, /^# holvikiituri .* input script\nclock \d/);
+    assert.match(recorded, /key down 2\nkey space\n/);
+    const replayed = await native(recorded);
+    assert.equal(differingPixels(replayed.png.pixels, story.png.pixels), 0, 'the recording replays to the same picture');
+    await page.click('#record');
+    await page.closeAll();
+  });
+
+  it('a ?play= replay of level 1 ends on the intro of level 2 as the native dump does', async () => {
+    const script = join(replayDir, 'level01.script');
+    const intro = await native(await readFile(script, 'utf8'));
+    const expected = (await readFile(join(replayDir, 'expected.txt'), 'utf8')).match(/^level01 .*frames=(\d+)/m);
+    const page = await openPage();
+    await page.goto(siteUrl + '?play=replays/level01.script');
+    await expectPicture(page, intro.png, 'intro of level 2', 60000);
+    assert.equal(await page.evaluate(() => window.holvikiituri.frames), Number(expected[1]));
+    // Then the keyboard has the game: space starts level 2.
+    await page.keyboard.press('Space');
+    await page.waitForFunction((f) => window.holvikiituri.frames > f, {}, Number(expected[1]));
+    await page.closeAll();
+  });
+
+  it('a name typed in the page is still in the table after a reload', async () => {
+    // Level 1 flown, "q" in level 2: 17 mk beats the third entry; the name is typed here.
+    const full = await readFile(join(e2eDir, 'scores_quit_after_level.script'), 'utf8');
+    const toEntry = full.slice(0, full.indexOf('text Matti\n'));
+    await writeFile(join(madeDir, 'to_name_entry.script'), toEntry);
+    const entry = await native(toEntry);
+    const typed = await native(toEntry + 'text Äijä\nkey enter\nidle 1\n');
+    const table = typed.files['taxi.top'];
+
+    const page = await openPage();
+    await page.goto(siteUrl + '?play=made/to_name_entry.script');
+    await expectPicture(page, entry.png, 'name entry', 60000);
+    await typeKey(page, 'Ä', 'Quote');
+    await typeKey(page, 'i', 'KeyI');
+    await typeKey(page, 'j', 'KeyJ');
+    await typeKey(page, 'ä', 'Quote');
+    await page.keyboard.press('Enter');
+    await expectPicture(page, typed.png, 'main menu with the new table');
+    const stored = () => page.evaluate(() => localStorage.getItem('holvikiituri:taxi.top'));
+    assert.equal(await stored(), table.toString('latin1'));
+
+    await page.goto(siteUrl);
+    const menu = await native('idle 3\n', table);
+    await expectPicture(page, menu.png, 'main menu after the reload');
+    assert.equal(await stored(), table.toString('latin1'));
+    await page.closeAll();
+  });
+
+  it('shows error reports in the page', async () => {
+    await writeFile(join(madeDir, 'bad.script'), 'idle 2\nbogus 3\n');
+    const page = await openPage();
+    await page.goto(siteUrl + '?play=made/bad.script');
+    await page.waitForFunction(() => window.holvikiituri.errorText !== null);
+    assert.equal(await page.evaluate(() => window.holvikiituri.errorText),
+      'holvikiituri: /play.script: line 2: unknown item "bogus" (known: idle, key, text, clock)');
+    assert.equal(await page.$eval('#error', (e) => e.hidden), false);
+
+    await page.goto(siteUrl + '?play=' + encodeURIComponent('http://localhost:1/x.script'));
+    await page.waitForFunction(() => window.holvikiituri.errorText !== null);
+    assert.match(await page.evaluate(() => window.holvikiituri.errorText), /from this site only/);
+    await page.closeAll();
+  });
+
+  it('ends with a page message after "Lopetus"', async () => {
+    const page = await openPage();
+    await page.goto(siteUrl);
+    await page.waitForFunction(() => window.holvikiituri.draws > 0);
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.holvikiituri.ended, { timeout: 10000 });
+    assert.equal(await page.$eval('#message', (e) => e.hidden), false);
+    await Promise.all([page.waitForNavigation(), page.click('#restart')]);
+    await page.waitForFunction(() => window.holvikiituri.draws > 0);
+    await page.closeAll();
+  });
+});

@@ -1,0 +1,146 @@
+// Shared by the web tests and the figures: where things are, running the native and the node
+// builds of the headless program in a scratch folder, and reading indexed PNG dumps.
+import { execFile } from 'node:child_process';
+import { mkdtemp, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { inflateSync } from 'node:zlib';
+
+export const sourceDir = resolve(process.env.HK_SOURCE_DIR || new URL('../..', import.meta.url).pathname);
+// The native program and the built site (with node/holvikiituri), given by scripts/test.
+export const nativeProgram = process.env.HK_NATIVE || join(sourceDir, 'build-test-release', 'holvikiituri');
+export const siteDir = process.env.HK_WEB_DIR || join(sourceDir, 'build-test-web');
+export const nodeProgram = join(siteDir, 'node', 'holvikiituri');
+export const chromium = process.env.HK_CHROMIUM || '/usr/bin/chromium';
+
+export const replayDir = join(sourceDir, 'tests', 'replays');
+export const e2eDir = join(sourceDir, 'tests', 'e2e', 'scripts');
+export const shippedScores = join(sourceDir, 'data', 'taxi.top');
+
+export async function scriptsIn(dir) {
+  return (await readdir(dir)).filter((f) => f.endsWith('.script')).sort().map((f) => join(dir, f));
+}
+
+// The "TEXT" of an end-to-end script's set-up line: UTF-8 with escapes, as code page 437 bytes.
+const Cp437High =
+  'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀' +
+  'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
+export function quotedBytes(quoted) {
+  const bytes = [];
+  const body = quoted.slice(1, -1);
+  for (let i = 0; i < body.length; ++i) {
+    let c = body[i];
+    if (c === '\\') {
+      c = body[++i];
+      const escapes = { n: 10, r: 13, t: 9, '"': 34, '\\': 92 };
+      if (c === 'x') {
+        bytes.push(parseInt(body.slice(i + 1, i + 3), 16));
+        i += 2;
+      } else {
+        bytes.push(escapes[c]);
+      }
+      continue;
+    }
+    const code = c.codePointAt(0);
+    if (code > 0xffff) ++i;
+    bytes.push(code < 128 ? code : 128 + Cp437High.indexOf(String.fromCodePoint(code)));
+  }
+  return Buffer.from(bytes);
+}
+
+// The set-up of a scratch folder for a script: a copy of the shipped taxi.top, then the
+// script's "#! setup" lines.
+export async function setUpFolder(folder, scriptText) {
+  await rm(folder, { recursive: true, force: true });
+  await mkdir(folder, { recursive: true });
+  await writeFile(join(folder, 'taxi.top'), await readFile(shippedScores));
+  for (const line of scriptText.split('\n')) {
+    const m = line.match(/^#!\s*setup\s+(file|nofile)\s+(\S+)\s*(".*")?\s*$/);
+    if (!m) continue;
+    if (m[1] === 'nofile') await rm(join(folder, m[2]), { force: true });
+    else await writeFile(join(folder, m[2]), quotedBytes(m[3]));
+  }
+}
+
+// Runs a program headless in `folder`: exit status, stdout, stderr and every file left there.
+export function runHeadless(program, script, folder, dumps = true) {
+  const args = ['--headless', '--play', script];
+  if (dumps) args.push('--dump-screen', 'screen.png', '--dump-state', 'state.json');
+  return new Promise((resolvePromise) => {
+    execFile(program, args, { cwd: folder, encoding: 'buffer', maxBuffer: 1 << 26 },
+      async (error, stdout, stderr) => {
+        const files = {};
+        for (const name of (await readdir(folder)).sort()) files[name] = await readFile(join(folder, name));
+        resolvePromise({ status: error ? error.code : 0, stdout, stderr, files });
+      });
+  });
+}
+
+export async function scratchFolder(name) {
+  return mkdtemp(join(tmpdir(), `hk-web-${name}-`));
+}
+
+// An indexed PNG as it is stored: size, bit depth, colour type, palette and each pixel's index.
+export function readIndexedPng(bytes) {
+  const signature = '89504e470d0a1a0a';
+  if (bytes.subarray(0, 8).toString('hex') !== signature) throw new Error('not a PNG');
+  let pos = 8;
+  const png = { width: 0, height: 0, bitDepth: 0, colourType: 0, palette: null, pixels: null };
+  const data = [];
+  while (pos < bytes.length) {
+    const length = bytes.readUInt32BE(pos);
+    const type = bytes.toString('latin1', pos + 4, pos + 8);
+    const body = bytes.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      png.width = body.readUInt32BE(0);
+      png.height = body.readUInt32BE(4);
+      png.bitDepth = body[8];
+      png.colourType = body[9];
+      if (body[12] !== 0) throw new Error('interlaced PNG');
+    } else if (type === 'PLTE') {
+      png.palette = Buffer.from(body);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    pos += 12 + length;
+  }
+  if (png.bitDepth !== 8) throw new Error('bit depth ' + png.bitDepth);
+  const raw = inflateSync(Buffer.concat(data));
+  const { width, height } = png;
+  const pixels = new Uint8Array(width * height);
+  // Undoes the row filters (one byte a pixel).
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (width + 1)];
+    const row = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
+    for (let x = 0; x < width; ++x) {
+      const a = x > 0 ? pixels[y * width + x - 1] : 0;
+      const b = y > 0 ? pixels[(y - 1) * width + x] : 0;
+      const c = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * width + x] = (row[x] + predictor) & 255;
+    }
+  }
+  png.pixels = pixels;
+  return png;
+}
+
+// Parallel map with at most `limit` at a time.
+export async function mapLimited(items, limit, fn) {
+  const results = new Array(items.length);
+  let next = 0;
+  const workers = Array.from({ length: Math.min(limit, items.length) }, async () => {
+    while (next < items.length) {
+      const i = next++;
+      results[i] = await fn(items[i], i);
+    }
+  });
+  await Promise.all(workers);
+  return results;
+}

@@ -1,0 +1,96 @@
+#include "backend/web/web_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/keys.hpp"
+
+namespace hk {
+namespace {
+
+struct Case {
+  BrowserKey key;
+  bool lineInput;
+  std::optional<std::uint8_t> character;  // nothing: no key event at all
+  std::uint8_t scan = 0;                  // with character 0: an extended key
+};
+
+void Expect(const Case& c) {
+  const std::optional<InputItem> item = BrowserKeyItem(c.key, c.lineInput);
+  SCOPED_TRACE(testing::Message() << "code " << c.key.code << ", key " << c.key.key
+                                  << (c.lineInput ? ", typing a line" : ""));
+  if (!c.character) {
+    EXPECT_FALSE(item.has_value());
+    return;
+  }
+  ASSERT_TRUE(item.has_value());
+  EXPECT_EQ(item->kind, InputItem::Key);
+  EXPECT_EQ(item->character, *c.character);
+  EXPECT_EQ(item->scan, c.scan);
+}
+
+TEST(BrowserKeys, TheGamesKeysByTheirPlace) {
+  const Case cases[] = {
+      {{"ArrowUp", "ArrowUp"}, false, 0, ScanUp},
+      {{"ArrowDown", "ArrowDown"}, false, 0, ScanDown},
+      {{"ArrowLeft", "ArrowLeft"}, true, 0, ScanLeft},
+      {{"ArrowRight", "ArrowRight"}, false, 0, ScanRight},
+      // The keypad with Num Lock off gives arrows; with it on, digits.
+      {{"Numpad8", "ArrowUp"}, false, 0, ScanUp},
+      {{"Numpad8", "8"}, false, '8'},
+      {{"Numpad7", "Home"}, false, std::nullopt},
+      {{"NumpadAdd", "+"}, false, '+'},
+      {{"Space", " "}, false, KeySpace},
+      {{"Enter", "Enter"}, false, KeyEnter},
+      {{"NumpadEnter", "Enter"}, true, KeyEnter},
+      {{"Escape", "Escape"}, false, KeyEscape},
+      {{"Backspace", "Backspace"}, true, KeyBackspace},
+      // Letters by place (q ends a game wherever the layout puts its q), in the case typed.
+      {{"KeyQ", "q"}, false, 'q'},
+      {{"KeyQ", "Q", true}, false, 'Q'},
+      {{"KeyQ", "a"}, false, 'q'},
+      {{"KeyQ", "Q"}, false, 'Q'},  // Caps Lock
+      {{"Digit5", "5"}, false, '5'},
+      {{"Digit5", "%", true}, false, std::nullopt},
+      {{"Quote", "ä"}, false, std::nullopt},
+      {{"F5", "F5"}, false, std::nullopt},
+      {{"ShiftLeft", "Shift", true}, false, std::nullopt},
+  };
+  for (const Case& c : cases) Expect(c);
+}
+
+TEST(BrowserKeys, TypedCharactersAsCodePage437WhileALineIsTyped) {
+  const Case cases[] = {
+      {{"Quote", "ä"}, true, 132},
+      {{"Semicolon", "ö"}, true, 148},
+      {{"Quote", "Ä", true}, true, 142},
+      {{"Semicolon", "Ö", true}, true, 153},
+      {{"KeyQ", "a"}, true, 'a'},  // the layout's letter, not the place's
+      {{"Digit5", "%", true}, true, '%'},
+      {{"Space", " "}, true, ' '},
+      {{"Digit2", "@", false, true, true}, true, '@'},         // AltGr
+      {{"KeyE", "€", false, true, true}, true, std::nullopt},  // not in the code page
+      {{"Tab", "Tab"}, true, std::nullopt},
+      {{"Dead", "Dead"}, true, std::nullopt},
+  };
+  for (const Case& c : cases) Expect(c);
+}
+
+TEST(BrowserKeys, TheBrowsersOwnShortcutsStayItsOwn) {
+  const Case cases[] = {
+      {{"KeyR", "r", false, true}, false, std::nullopt},  // Ctrl+R
+      {{"KeyR", "r", false, true}, true, std::nullopt},
+      {{"ArrowLeft", "ArrowLeft", false, false, true}, false, std::nullopt},  // Alt+Left
+      {{"KeyC", "c", false, false, false, true}, true, std::nullopt},         // Cmd+C
+      {{"Enter", "Enter", false, false, true}, false, std::nullopt},          // Alt+Enter
+  };
+  for (const Case& c : cases) Expect(c);
+  EXPECT_TRUE(IsFullscreenKey({"Enter", "Enter", false, false, true}));
+  EXPECT_TRUE(IsFullscreenKey({"NumpadEnter", "Enter", false, false, true}));
+  EXPECT_FALSE(IsFullscreenKey({"Enter", "Enter"}));
+  EXPECT_FALSE(IsFullscreenKey({"KeyF", "f", false, false, true}));
+}
+
+}  // namespace
+}  // namespace hk
