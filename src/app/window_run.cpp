@@ -8,6 +8,7 @@
 
 #include "app/dispatcher.hpp"
 #include "app/exit_status.hpp"
+#include "app/taxi_icon.hpp"
 #include "backend/sdl/sdl_backend.hpp"
 #include "input/recorder.hpp"
 #include "input/recording_backend.hpp"
@@ -21,10 +22,26 @@ namespace hk {
 
 namespace {
 
+// The window's icon at twice the smallest size: a window manager scales it as it needs.
+constexpr int WindowIconScale = 2;
+
 // stderr for the terminal, a message box for a player who started the game from a launcher.
-void ReportError(const std::string& line) {
-  std::cerr << line << "\n";
-  ShowErrorBox(line);
+void ReportError(const std::string& text) {
+  std::cerr << text << "\n";
+  ShowErrorBox(text);
+}
+
+// The error report, and for a missing high-score file how to start the game so that it has
+// one: the game keeps its scores in its working folder, which the `holvikiituri` command
+// prepares.
+std::string ReportText(const ErrorReport& report) {
+  std::string text = report.what();
+  if (report.number() == ErrorFileNotFound && text.find("taxi.top") != std::string::npos) {
+    text +=
+        "\nholvikiituri: start the game with the command holvikiituri or from the desktop "
+        "menu, which run it in its own folder with a taxi.top";
+  }
+  return text;
 }
 
 }  // namespace
@@ -49,10 +66,19 @@ int RunInWindow(const Options& options) {
     recorder = std::make_unique<InputRecorder>(recordFile);
   }
 
+  WindowOptions window;
+  window.scale = options.scale;
+  window.fullscreen = options.fullscreen;
+  window.mute = options.mute;
+  window.icon = TaxiIcon(WindowIconScale);
+  window.iconSize = IconBaseSize * WindowIconScale;
   std::unique_ptr<SdlBackend> backend;
   try {
-    backend = std::make_unique<SdlBackend>(
-        WindowOptions{options.scale, options.fullscreen, options.mute});
+    backend = std::make_unique<SdlBackend>(window);
+  } catch (const NoDisplay& failure) {
+    // No display to show a message box on.
+    std::cerr << failure.what() << "\n";
+    return ExitErrorReport;
   } catch (const std::runtime_error& failure) {
     ReportError(failure.what());
     return ExitErrorReport;
@@ -88,7 +114,7 @@ int RunInWindow(const Options& options) {
   } catch (const ErrorReport& report) {
     services->tunes.WaitUntilSilent();
     backend->Close();
-    ReportError(report.what());
+    ReportError(ReportText(report));
     recordingLost();
     return ExitErrorReport;
   }

@@ -8,9 +8,12 @@ namespace hk {
 namespace {
 
 std::atomic<bool> stopSignal{false};
+std::atomic<int> alsoStopped{0};
 
 extern "C" void OnStopSignal(int) {
   stopSignal.store(true);
+  const int group = alsoStopped.load();
+  if (group > 0) kill(-group, SIGTERM);
 }
 
 }  // namespace
@@ -25,6 +28,11 @@ void InstallStopSignals() {
 
 bool StopSignalled() {
   return stopSignal.load();
+}
+
+void AlsoStop(int processGroup) {
+  alsoStopped.store(processGroup);
+  if (processGroup > 0 && StopSignalled()) kill(-processGroup, SIGTERM);
 }
 
 }  // namespace hk

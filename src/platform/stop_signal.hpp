@@ -6,4 +6,8 @@ namespace hk {
 void InstallStopSignals();
 bool StopSignalled();
 
+// A process group that a stop signal ends as well (a message box shown by a child process, which
+// must not outlive the program); 0 for none.
+void AlsoStop(int processGroup);
+
 }  // namespace hk

@@ -3,7 +3,8 @@
 // the game does (poll, draw, present, pace) and notes when the frame that took each key has
 // been presented. Prints the median, the 99th percentile and the worst case in milliseconds,
 // once for a picture that also changes in every frame (as in play, where presents run at the
-// display's refresh rate) and once for a still picture (as in the menus).
+// display's refresh rate) and once for a still picture (as in the menus). First, the time
+// from opening the window to its first present.
 #include <SDL.h>
 
 #include <algorithm>
@@ -81,8 +82,13 @@ int main(int argc, char** argv) {
   hk::WindowOptions options;
   options.scale = 2;
   options.mute = true;
+  const double opening = hk::MonotonicSeconds();
   hk::SdlBackend backend(options);
   static hk::Screen screen;
+  screen.InitScreen();
+  backend.present(screen);
+  std::printf("window opened and first picture presented: %.1f ms\n",
+              1000 * (backend.lastPresentTime() - opening));
   Measure(backend, screen, presses, true);
   Measure(backend, screen, presses, false);
   return 0;

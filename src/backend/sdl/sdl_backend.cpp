@@ -1,11 +1,22 @@
 #include "backend/sdl/sdl_backend.hpp"
 
+#include <SDL_syswm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <stdexcept>
 
 #include "backend/sdl/key_map.hpp"
 #include "platform/stop_signal.hpp"
+#include "backend/sdl/library_noise.hpp"
+#include "backend/sdl/x11_window.hpp"
 #include "platform/screen.hpp"
 
 namespace hk {
@@ -13,6 +24,9 @@ namespace hk {
 namespace {
 
 constexpr char WindowTitle[] = "HOLVIKIITURI";
+// The X11 WM class and the Wayland application id: the name of the desktop entry, so that docks
+// and task bars match the window with its icon.
+constexpr char ApplicationId[] = "holvikiituri";
 constexpr int TitleBarAllowance = 32;  // screen points kept free for the window's decorations
 constexpr int AudioBufferSamples = 512;
 // A key wait wakes at least this often, so that a stop signal is seen promptly.
@@ -20,6 +34,41 @@ constexpr int LongestWaitMs = 100;
 
 [[noreturn]] void SdlFailure(const char* what) {
   throw std::runtime_error(std::string("holvikiituri: ") + what + ": " + SDL_GetError());
+}
+
+// The video drivers that show nothing: SDL falls back to them when it reaches no display.
+bool IsInvisibleDriver(const char* driver) {
+  return driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Whether GL in this window could only be drawn on the processor, found without making a GL
+// renderer (which takes about as long as the rest of opening the window together). Unsure
+// answers are no; the renderer, once made, is checked again.
+bool GlSurelySoftware(SDL_Window* window) {
+  // A renderer chosen by the player is left to the check after it has been made.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver != nullptr && *driver != '\0') return false;
+  const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0) return true;
+  bool accelerated = false;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0) {
+      accelerated = true;
+    }
+  }
+  if (!accelerated) return true;
+  if (X11OffersDirectRendering(window) == false) return true;
+#ifdef __linux__
+  // A graphics card's driver needs its device files; without any, GL is Mesa's software one.
+  std::error_code error;
+  if (!std::filesystem::exists("/dev/dri", error) &&
+      !std::filesystem::exists("/dev/nvidiactl", error)) {
+    return true;
+  }
+#endif
+  return false;
 }
 
 void AudioCallback(void* user, Uint8* stream, int bytes) {
@@ -48,15 +97,46 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
 #ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", ApplicationId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ApplicationId, 0);
 
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) SdlFailure("cannot start SDL video");
+  // A player who asks for a driver (SDL_VIDEODRIVER) gets it, whatever it shows.
+  const char* askedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool driverAsked = askedDriver != nullptr && *askedDriver != '\0';
+  InstallX11ErrorHandler();
+  {
+    const QuietWayland quiet;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      if (!driverAsked) {
+        throw NoDisplay(std::string("holvikiituri: no display: ") + SDL_GetError() +
+                        "; set DISPLAY or run with --headless");
+      }
+      SdlFailure("cannot start SDL video");
+    }
+  }
+  if (!driverAsked && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    SDL_Quit();
+    StopWatchingX11Window();
+    throw NoDisplay(
+        "holvikiituri: no display: neither X11 nor Wayland answers (SDL fell back "
+        "to its " +
+        driver + " driver); set DISPLAY or run with --headless");
+  }
   InstallStopSignals();
+  // Controllers that cannot be opened only leave the game without them.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
+  SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const int fitting = FittingScale(usable.w, usable.h);
   int scale = options.scale;
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    scale = FittingScale(usable.w, usable.h);
+    scale = fitting;
+  } else if (scale > fitting) {
+    std::cerr << "holvikiituri: --scale " << scale << " does not fit the screen's " << usable.w
+              << " x " << usable.h << "; using --scale " << fitting << "\n";
+    scale = fitting;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -70,13 +150,16 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     palette_[i] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
   }
   if (!chooseSurface()) {
-    SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_FALSE);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  ScreenWidth, ScreenHeight);
     if (texture_ == nullptr) SdlFailure("cannot create the screen texture");
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   }
+
+  // After the renderer, which may have made the window anew.
+  setIcon(options);
+  WatchX11Window(window_);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
   // Text input only while a line is typed, so that an input method never takes play keys.
   SDL_StopTextInput();
@@ -100,6 +183,22 @@ SdlBackend::~SdlBackend() {
   Close();
 }
 
+void SdlBackend::setIcon(const WindowOptions& options) {
+  const int size = options.iconSize;
+  if (size <= 0 || options.icon.size() != static_cast<std::size_t>(size) * size) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * icon->pitch);
+    for (int x = 0; x < size; ++x) {
+      const std::size_t index = options.icon[static_cast<std::size_t>(y) * size + x];
+      row[x] = index < std::size(palette_) ? palette_[index] : 0;  // transparent black
+    }
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
 // The picture goes to the window by one of two paths:
 //  - through an accelerated renderer: a streaming texture, scaled by the GPU;
 //  - into the window surface: palette and nearest-neighbour scale done here, only the rows
@@ -111,7 +210,7 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::chooseSurface() {
   const std::optional<PresentPath> requested =
       RequestedPresentPath(SDL_getenv("HOLVIKIITURI_PRESENT"));
-  bool surface = requested == PresentPath::Surface;
+  bool surface = requested == PresentPath::Surface || (!requested && GlSurelySoftware(window_));
   if (!surface) {
     // No vsync: a present must never hold up the frame loop; presents are limited by hand.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -148,7 +247,13 @@ bool SdlBackend::chooseSurface() {
 }
 
 void SdlBackend::openAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the game runs silently
+  // Without sound the game plays on silently, after one line that says so.
+  QuietAlsa();
+  const auto noSound = [] { std::cerr << "holvikiituri: no sound: " << SDL_GetError() << "\n"; };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    noSound();
+    return;
+  }
   SDL_AudioSpec want{};
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
@@ -162,6 +267,7 @@ void SdlBackend::openAudio() {
   SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device == 0) {
+    noSound();
     synth_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -173,6 +279,7 @@ void SdlBackend::openAudio() {
     want.userdata = synth_.get();
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+      noSound();
       synth_.reset();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
@@ -193,15 +300,23 @@ void SdlBackend::Close() {
     synth_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  for (const Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
+  pads_.clear();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   staging_ = nullptr;
   surface_ = nullptr;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    SettleX11Window();
+  }
   texture_ = nullptr;
   renderer_ = nullptr;
-  if (window_ != nullptr) SDL_Quit();
+  if (window_ != nullptr) {
+    SDL_Quit();
+    StopWatchingX11Window();
+  }
   window_ = nullptr;
 }
 
@@ -246,8 +361,10 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
           SDL_ShowCursor(SDL_DISABLE);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // The queue keeps its keys; the system sends no repeats to a window without focus.
+          // The queue keeps its keys; the system sends no repeats to a window without focus,
+          // and SDL no controller events, so a held control is let go.
           SDL_ShowCursor(SDL_ENABLE);
+          for (Pad& pad : pads_) pad.keys.ReleaseAll();
           break;
         default:
           break;
@@ -262,6 +379,16 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
       if (auto item = KeyPressItem(k.sym, k.scancode, k.mod, lineInput_)) keys_.push_back(*item);
       break;
     }
+    case SDL_SYSWMEVENT:
+      if (NoteX11Event(*e.syswm.msg)) closeRequested_ = true;
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      handlePadEvent(e);
+      break;
     case SDL_TEXTINPUT:
       if (!lineInput_) break;
       for (char c : TypedTextToCp437(e.text.text)) {
@@ -276,7 +403,98 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
 void SdlBackend::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
-  if (StopSignalled()) closeRequested_ = true;
+  queueRepeats();
+  // A window destroyed from outside ends the program as its close button does.
+  if (StopSignalled() || X11WindowLost()) closeRequested_ = true;
+}
+
+void SdlBackend::openPad(int deviceIndex) {
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  for (const Pad& pad : pads_) {
+    if (pad.id == id) {
+      SDL_GameControllerClose(controller);  // already open: SDL counts the opens
+      return;
+    }
+  }
+  pads_.push_back({controller, id, PadKeys{}});
+}
+
+void SdlBackend::closePad(SDL_JoystickID id) {
+  for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+    if (it->id == id) {
+      SDL_GameControllerClose(it->controller);
+      pads_.erase(it);
+      return;
+    }
+  }
+}
+
+void SdlBackend::handlePadEvent(const SDL_Event& e) {
+  if (e.type == SDL_CONTROLLERDEVICEADDED) {
+    openPad(e.cdevice.which);
+    return;
+  }
+  if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+    closePad(e.cdevice.which);
+    return;
+  }
+  const SDL_JoystickID id = e.type == SDL_CONTROLLERAXISMOTION ? e.caxis.which : e.cbutton.which;
+  auto pad = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
+  if (pad == pads_.end()) return;
+  const double now = MonotonicSeconds();
+  std::optional<InputItem> item;
+  if (e.type == SDL_CONTROLLERAXISMOTION) {
+    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) item = pad->keys.StickX(e.caxis.value, now);
+    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) item = pad->keys.StickY(e.caxis.value, now);
+  } else {
+    std::optional<PadControl> control;
+    switch (e.cbutton.button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        control = PadControl::Up;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        control = PadControl::Down;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        control = PadControl::Left;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        control = PadControl::Right;
+        break;
+      case SDL_CONTROLLER_BUTTON_A:  // the south button, whatever its label
+        control = PadControl::South;
+        break;
+      case SDL_CONTROLLER_BUTTON_START:
+        control = PadControl::Start;
+        break;
+      case SDL_CONTROLLER_BUTTON_BACK:
+        control = PadControl::Back;
+        break;
+      default:
+        break;
+    }
+    if (control) item = pad->keys.Button(*control, e.type == SDL_CONTROLLERBUTTONDOWN, now);
+  }
+  if (item) keys_.push_back(*item);
+}
+
+void SdlBackend::queueRepeats() {
+  if (pads_.empty()) return;
+  const double now = MonotonicSeconds();
+  for (Pad& pad : pads_) {
+    if (auto item = pad.keys.Repeat(now)) keys_.push_back(*item);
+  }
+}
+
+std::optional<double> SdlBackend::untilNextRepeat() const {
+  std::optional<double> next;
+  for (const Pad& pad : pads_) {
+    if (auto due = pad.keys.NextRepeat()) next = next ? std::min(*next, *due) : *due;
+  }
+  if (next) return *next - MonotonicSeconds();
+  return std::nullopt;
 }
 
 InputItem SdlBackend::pollInput() {
@@ -298,10 +516,11 @@ void SdlBackend::waitForInput() {
     if (closeRequested_ || !keys_.empty()) return;
     presentIfDue();
     int timeout = LongestWaitMs;
-    if (held_) {
-      const double due = lastPresent_ + refreshPeriod_ - MonotonicSeconds();
-      timeout = std::clamp(static_cast<int>(due * 1000.0) + 1, 1, LongestWaitMs);
-    }
+    const auto wakeBefore = [&](double seconds) {
+      timeout = std::min(timeout, std::clamp(static_cast<int>(seconds * 1000.0) + 1, 1, timeout));
+    };
+    if (held_) wakeBefore(lastPresent_ + refreshPeriod_ - MonotonicSeconds());
+    if (auto repeat = untilNextRepeat()) wakeBefore(*repeat);
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeout)) handleEvent(e);
   }
@@ -370,11 +589,14 @@ void SdlBackend::presentWithRenderer(const std::uint8_t* src) {
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette_[in[x] & 15];
   }
   SDL_UnlockTexture(texture_);
-  // The bars beside a letterboxed picture are cleared; a window of exactly 4:3 has none.
+  // The same place as on the surface path: the largest whole multiple that fits, centred; the
+  // bars around it are cleared, unless the picture fills the window.
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (w * ScreenHeight != h * ScreenWidth) SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  const PictureArea area = FitPicture(w, h);
+  if (area.w != w || area.h != h) SDL_RenderClear(renderer_);
+  const SDL_Rect target{area.x, area.y, area.w, area.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 
@@ -459,7 +681,29 @@ void SdlBackend::setLineInput(bool on) {
 }
 
 void ShowErrorBox(const std::string& line) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "HOLVIKIITURI", line.c_str(), nullptr);
+  // SDL shows the box from a process of its own and waits for it there; a stop signal to the
+  // game would end the game and leave the box on the screen. So the box is shown from a child
+  // in a process group of its own, which the stop signal ends too.
+  InstallStopSignals();
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    // The box, unlike the game, simply ends at a stop signal.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "HOLVIKIITURI", line.c_str(), nullptr);
+    _exit(0);
+  }
+  if (child < 0) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "HOLVIKIITURI", line.c_str(), nullptr);
+    return;
+  }
+  setpgid(child, child);  // here as well as in the child, whichever runs first
+  AlsoStop(child);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  AlsoStop(0);
 }
 
 }  // namespace hk

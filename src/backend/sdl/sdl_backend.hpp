@@ -1,19 +1,21 @@
 #pragma once
 // The game's backend in an SDL2 window: the surface through the palette into a streaming
 // texture (or, when the renderer would draw on the processor anyway, straight into the
-// window's own pixels), the keyboard as key events, the note queue as a square wave, frames on a
-// steady pace.
+// window's own pixels), the keyboard and game controllers as key events, the note queue as a
+// square wave, frames on a steady pace.
 #include <SDL.h>
 
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/backend.hpp"
 #include "platform/frame_pacer.hpp"
+#include "platform/pad_keys.hpp"
 #include "platform/surface_paint.hpp"
 #include "platform/tone_synth.hpp"
 
@@ -25,14 +27,26 @@ int FittingScale(int usableWidth, int usableHeight);
 
 // How the window opens.
 struct WindowOptions {
-  int scale = 0;  // 0: the largest whole scale that fits the desktop
+  int scale = 0;  // 0, or one that does not fit: the largest whole scale that fits the desktop
   bool fullscreen = false;
   bool mute = false;
+  // The window's icon, iconSize x iconSize colour indices of the standard palette, row by row;
+  // an index past the palette is transparent. No icon when empty.
+  std::vector<std::uint8_t> icon;
+  int iconSize = 0;
+};
+
+// SDL found no display the player can see and settled on a video driver that shows nothing
+// (offscreen, dummy) without being asked to: the window would be invisible.
+class NoDisplay : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class SdlBackend : public Backend {
  public:
-  // Opens the window (and the audio unless muted); throws std::runtime_error when SDL fails.
+  // Opens the window (and the audio unless muted); throws NoDisplay when there is no display to
+  // open it on, std::runtime_error when SDL fails.
   explicit SdlBackend(const WindowOptions& options);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -71,6 +85,14 @@ class SdlBackend : public Backend {
   void sleepShowing(double t);
   void updateRefreshPeriod();
   void openAudio();
+  void setIcon(const WindowOptions& options);
+  // Game controllers: plugged in, pulled out, a button or the stick, held ones repeating.
+  void openPad(int deviceIndex);
+  void closePad(SDL_JoystickID id);
+  void handlePadEvent(const SDL_Event& e);
+  void queueRepeats();
+  // Seconds until a held control repeats, if one is held.
+  std::optional<double> untilNextRepeat() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -99,11 +121,19 @@ class SdlBackend : public Backend {
   bool lineInput_ = false;
   bool closeRequested_ = false;
 
+  struct Pad {
+    SDL_GameController* controller;
+    SDL_JoystickID id;
+    PadKeys keys;
+  };
+  std::vector<Pad> pads_;
+
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<ToneSynth> synth_;
 };
 
-// Shows a one-line error in a message box, for a player who started the game from a launcher.
+// Shows an error in a message box, for a player who started the game from a launcher. A stop
+// signal takes the box down with the program.
 void ShowErrorBox(const std::string& line);
 
 }  // namespace hk

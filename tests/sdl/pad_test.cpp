@@ -1,0 +1,167 @@
+// Game controllers in the real window backend, driven by SDL's virtual joysticks under the
+// dummy video driver (no display needed): a press, a hold with its repeats, a release, an
+// unplug and a new controller, and the recording of it all as an input script.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/sdl_backend.hpp"
+#include "input/recorder.hpp"
+#include "input/recording_backend.hpp"
+#include "platform/keys.hpp"
+#include "platform/pad_keys.hpp"
+
+namespace hk {
+namespace {
+
+struct TimedKey {
+  double at;
+  InputItem key;
+};
+
+class PadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Asked for explicitly, so the game takes the dummy driver as it is.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // No window of the dummy driver has the focus, which SDL otherwise asks of controllers.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    WindowOptions options;
+    options.scale = 1;
+    options.mute = true;
+    backend_ = std::make_unique<SdlBackend>(options);
+    recording_ = std::make_unique<RecordingBackend>(*backend_, recorder_);
+  }
+
+  // Plugs in a virtual controller with every button and axis, and waits until the game has it.
+  SDL_Joystick* Plug() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "virtual pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    EXPECT_NE(joystick, nullptr) << SDL_GetError();
+    EXPECT_TRUE(Poll(0.1).empty());
+    return joystick;
+  }
+
+  void Unplug(SDL_Joystick* joystick) {
+    const int index = DeviceIndex(joystick);
+    SDL_JoystickClose(joystick);
+    EXPECT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+  }
+
+  static int DeviceIndex(SDL_Joystick* joystick) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+    }
+    return -1;
+  }
+
+  // Polls as play does, once every 4 ms, for `seconds`; the keys taken, timed from the start.
+  std::vector<TimedKey> Poll(double seconds) {
+    std::vector<TimedKey> keys;
+    const double start = MonotonicSeconds();
+    while (MonotonicSeconds() - start < seconds) {
+      const InputItem item = recording_->pollInput();
+      if (item.kind == InputItem::Key) keys.push_back({MonotonicSeconds() - start, item});
+      SDL_Delay(4);
+    }
+    return keys;
+  }
+
+  std::ostringstream script_;
+  InputRecorder recorder_{script_};
+  std::unique_ptr<SdlBackend> backend_;
+  std::unique_ptr<RecordingBackend> recording_;
+};
+
+bool Is(const InputItem& item, const InputItem& key) {
+  return item.kind == InputItem::Key && item.character == key.character && item.scan == key.scan;
+}
+
+TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
+  SDL_Joystick* pad = Plug();
+
+  // A press: one key, at once.
+  const struct {
+    SDL_GameControllerButton button;
+    PadControl control;
+  } buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, PadControl::South},
+      {SDL_CONTROLLER_BUTTON_START, PadControl::Start},
+      {SDL_CONTROLLER_BUTTON_BACK, PadControl::Back},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadControl::Down},
+      {SDL_CONTROLLER_BUTTON_B, PadControl::South},  // not a control: no key
+  };
+  for (const auto& b : buttons) {
+    SDL_JoystickSetVirtualButton(pad, b.button, 1);
+    const std::vector<TimedKey> pressed = Poll(0.1);
+    SDL_JoystickSetVirtualButton(pad, b.button, 0);
+    const std::vector<TimedKey> released = Poll(0.05);
+    if (b.button == SDL_CONTROLLER_BUTTON_B) {
+      EXPECT_TRUE(pressed.empty());
+    } else {
+      ASSERT_EQ(pressed.size(), 1u) << b.button;
+      EXPECT_TRUE(Is(pressed[0].key, PadKeyItem(b.control))) << b.button;
+      EXPECT_LT(pressed[0].at, 0.05) << b.button;
+    }
+    EXPECT_TRUE(released.empty()) << b.button;
+  }
+
+  // A hold: the key, a repeat after half a second, then about 30 a second; none after letting
+  // go.
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+  const std::vector<TimedKey> held = Poll(0.8);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
+  ASSERT_GE(held.size(), 2u);
+  for (const TimedKey& k : held) EXPECT_TRUE(Is(k.key, PadKeyItem(PadControl::Up)));
+  EXPECT_NEAR(held[1].at - held[0].at, PadFirstRepeatSeconds, 0.05);
+  const double repeating = held.back().at - held[1].at;
+  EXPECT_NEAR(static_cast<double>(held.size() - 2), repeating / PadRepeatSeconds, 2.5);
+  EXPECT_GE(held.size(), 2u + 6u) << "0.3 s of repeats at 30 a second";
+  EXPECT_TRUE(Poll(0.6).empty());
+
+  // The stick, then the controller pulled out while it is pushed: nothing repeats after that.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  const std::vector<TimedKey> pushed = Poll(0.1);
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_TRUE(Is(pushed[0].key, PadKeyItem(PadControl::Left)));
+  Unplug(pad);
+  EXPECT_TRUE(Poll(0.7).empty());
+
+  // Another controller plugged in while the game runs works at once.
+  SDL_Joystick* second = Plug();
+  SDL_JoystickSetVirtualAxis(second, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  const std::vector<TimedKey> down = Poll(0.1);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_TRUE(Is(down[0].key, PadKeyItem(PadControl::Down)));
+  Unplug(second);
+  Poll(0.05);
+
+  // The recording names what the controller sent as the keyboard's keys.
+  recorder_.Finish();
+  const std::string script = script_.str();
+  for (const char* line : {"key space\n", "key enter\n", "text q\n", "key down\n", "key left\n"}) {
+    EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
+  }
+  // Each repeat comes between empty polls, so each is a line of its own.
+  std::size_t ups = 0;
+  for (std::size_t at = script.find("key up\n"); at != std::string::npos;
+       at = script.find("key up\n", at + 1)) {
+    ++ups;
+  }
+  EXPECT_EQ(ups, held.size()) << script;
+}
+
+}  // namespace
+}  // namespace hk
