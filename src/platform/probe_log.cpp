@@ -13,6 +13,8 @@ constexpr std::array<const char*, ProbeRuleCount> RuleNames = {
     "cyan-upper",      "cyan-lower",       "wall-tip",       "ball-a",       "ball-b",
     "passenger-head",
 };
+// One name for every rule: a missing one would leave the last entry empty.
+static_assert(RuleNames.back() != nullptr);
 
 }  // namespace
 
