@@ -17,22 +17,17 @@
 #include "app/json_reader.hpp"
 #include "platform/cp437.hpp"
 #include "platform/screen.hpp"
+#include "support/headless_play.hpp"
 
 namespace hk {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-  if (const char* env = std::getenv("HK_SOURCE_DIR"); env && *env) return env;
-  return HK_SOURCE_DIR_DEFAULT;
-}
+using test::SourceDir;
 
 std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return test::ReadFile(p);
 }
 
 void Spit(const fs::path& p, const std::string& bytes) {

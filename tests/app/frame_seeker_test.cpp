@@ -17,24 +17,16 @@
 
 #include "app/dumps.hpp"
 #include "input/script.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/headless_play.hpp"
+#include "support/in_scratch_folder.hpp"
 
 namespace hk {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-  if (const char* env = std::getenv("HK_SOURCE_DIR"); env && *env) return env;
-  return HK_SOURCE_DIR_DEFAULT;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFile;
+using test::SourceDir;
 
 std::string FrameName(int frame, const char* ext) {
   char name[32];
@@ -52,7 +44,7 @@ class Seeker : public test::InScratchFolder {
 #endif
     ASSERT_TRUE(game && *game);
     fs::create_directories(dir() / "run");
-    fs::copy_file(SourceDir() / "data/taxi.top", dir() / "run/taxi.top");
+    std::ofstream(dir() / "run/taxi.top", std::ios::binary) << test::ShippedScores();
     const std::string cmd = "cd '" + (dir() / "run").string() + "' && '" + game +
                             "' --headless --play '" + script.string() + "' --dump-frames " +
                             std::to_string(first) + ".." + std::to_string(last) + " '" +
@@ -68,8 +60,8 @@ class Seeker : public test::InScratchFolder {
       ASSERT_TRUE(seeker.seek(frame)) << frame;
       ASSERT_TRUE(WriteScreenPng(seeker.screen(), "sought.png"));
       const bool same =
-          Slurp("sought.png") == Slurp(dir() / "straight" / FrameName(frame, "png")) &&
-          seeker.frameJson() == Slurp(dir() / "straight" / FrameName(frame, "json"));
+          ReadFile("sought.png") == ReadFile(dir() / "straight" / FrameName(frame, "png")) &&
+          seeker.frameJson() == ReadFile(dir() / "straight" / FrameName(frame, "json"));
       EXPECT_TRUE(same) << "frame " << frame;
       if (!same && ++bad == 5) return;
     }
@@ -110,7 +102,7 @@ TEST_F(Seeker, FramesInAnyOrderFromAnySnapshot) {
     fs::remove_all(dir() / "straight");
     fs::remove_all(dir() / "run");
     DumpStraight(SourceDir() / c.script, c.first, c.last);
-    FrameSeeker seeker(Load(SourceDir() / c.script), Slurp(SourceDir() / "data/taxi.top"), c.every);
+    FrameSeeker seeker(Load(SourceDir() / c.script), test::ShippedScores(), c.every);
     ASSERT_EQ(seeker.error(), "");
     EXPECT_GT(seeker.snapshots(), 1);
     const int last = std::min(c.last, seeker.frames());
@@ -128,7 +120,7 @@ TEST_F(Seeker, FramesThatDoNotExist) {
   Script script;
   std::string error;
   ASSERT_TRUE(ParseScript("idle 3\n", script, error));
-  FrameSeeker seeker(script, Slurp(SourceDir() / "data/taxi.top"));
+  FrameSeeker seeker(script, test::ShippedScores());
   EXPECT_EQ(seeker.frames(), 3);
   EXPECT_FALSE(seeker.seek(0));
   EXPECT_FALSE(seeker.seek(4));
