@@ -20,14 +20,13 @@ std::string FramePath(const std::string& folder, int frame, const char* ext) {
   return (std::filesystem::path(folder) / name).string();
 }
 
-// The poll's input as a script line would give it: "idle", "key up", "text a".
+}  // namespace
+
 std::string InputText(const InputItem& input) {
   if (input.kind != InputItem::Key) return "idle";
   if (const char* name = ScriptKeyName(input)) return std::string("key ") + name;
   return std::string("text ") + static_cast<char>(input.character);
 }
-
-}  // namespace
 
 std::string FrameFields(int frame, const InputItem& input, const ProbeLog& probes) {
   std::string out = "  \"frame\": " + std::to_string(frame) + ",\n  \"key\": ";

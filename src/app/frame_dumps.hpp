@@ -65,6 +65,9 @@ class FrameDumpBackend : public Backend {
   std::string failedPath_;
 };
 
+// A poll's input as a script line would give it: "idle", "key up", "text a" (the character in
+// code page 437).
+std::string InputText(const InputItem& input);
 // The extra members of a frame's state dump: "frame", "key" and "probes".
 std::string FrameFields(int frame, const InputItem& input, const ProbeLog& probes);
 

@@ -89,6 +89,11 @@ class FrameSeeker::Player : public Backend {
 
   InputItem pollInput() override {
     if (firstRun_ && polls_ > 0 && !frameEnded_) endFrame(*running_);
+    // The end of the frame before the one sought.
+    if (polls_ == stopAt_ - 1) {
+      *seeker_.previous_ = *g_;
+      seeker_.previousWaiting_ = *running_;
+    }
     if (polls_ == stopAt_ || polls_ == static_cast<int>(seeker_.polls_.size())) {
       return {InputItem::End, 0, 0};
     }
@@ -166,6 +171,7 @@ FrameSeeker::FrameSeeker(const Script& script, std::string scores, int snapshotE
     : scores_(std::move(scores)),
       snapshotEvery_(std::max(1, snapshotEvery)),
       g_(std::make_unique<GameState>()),
+      previous_(std::make_unique<GameState>()),
       probes_(std::make_unique<ProbeLog>()) {
   ScriptPlayer input(script);
   clocks_.emplace_back(0, input.clock());
@@ -192,8 +198,8 @@ const Screen& FrameSeeker::screen() const {
 
 bool FrameSeeker::seek(int frame) {
   if (frame < 1 || frame > frames()) return false;
-  // The last snapshot taken at or before the frame's poll.
-  const auto after = std::upper_bound(snapshots_.begin(), snapshots_.end(), frame,
+  // The last snapshot from before the end of the frame before, so that the run passes it.
+  const auto after = std::upper_bound(snapshots_.begin(), snapshots_.end(), frame - 1,
                                       [](int f, const Snapshot& s) { return f < s.polls; });
   play(after == snapshots_.begin() ? nullptr : &*std::prev(after), frame);
   frame_ = frame;

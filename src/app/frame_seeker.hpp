@@ -61,6 +61,10 @@ class FrameSeeker {
   const GameState& state() const { return *g_; }
   ScreenId waiting() const { return waiting_; }
   const ProbeLog& probes() const { return *probes_; }
+  // The program at the end of the frame before (for frame 1: at its first poll), for what
+  // changed.
+  const GameState& previousState() const { return *previous_; }
+  ScreenId previousWaiting() const { return previousWaiting_; }
   // The frame's state dump as --dump-frames writes it.
   std::string frameJson() const;
 
@@ -83,8 +87,10 @@ class FrameSeeker {
 
   std::unique_ptr<Run> run_;  // the services of the last run
   std::unique_ptr<GameState> g_;
+  std::unique_ptr<GameState> previous_;
   std::unique_ptr<ProbeLog> probes_;
   ScreenId waiting_ = ScreenId::ProgramStart;
+  ScreenId previousWaiting_ = ScreenId::ProgramStart;
   int frame_ = 0;
 };
 

@@ -63,6 +63,15 @@ class Seeker : public test::InScratchFolder {
           ReadFile("sought.png") == ReadFile(dir() / "straight" / FrameName(frame, "png")) &&
           seeker.frameJson() == ReadFile(dir() / "straight" / FrameName(frame, "json"));
       EXPECT_TRUE(same) << "frame " << frame;
+      // The frame before, as the straight pass dumped it (its own members left out).
+      if (fs::exists(dir() / "straight" / FrameName(frame - 1, "json"))) {
+        std::string before = StateJson(seeker.previousState(), seeker.previousWaiting());
+        before.resize(before.size() - 3);
+        EXPECT_EQ(
+            ReadFile(dir() / "straight" / FrameName(frame - 1, "json")).substr(0, before.size()),
+            before)
+            << "before frame " << frame;
+      }
       if (!same && ++bad == 5) return;
     }
   }
