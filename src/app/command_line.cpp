@@ -35,13 +35,35 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ea && !eb && pa == pb;
 }
 
+// A whole number of digits only, in 1..MaxFrameNumber.
+bool ParseFrameNumber(std::string_view text, int& frame) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  std::from_chars(text.data(), text.data() + text.size(), frame);
+  return frame >= 1;
+}
+
 }  // namespace
+
+std::optional<FrameRange> ParseFrameRange(std::string_view text) {
+  const auto dots = text.find("..");
+  if (dots == std::string_view::npos) return std::nullopt;
+  FrameRange range;
+  if (!ParseFrameNumber(text.substr(0, dots), range.first) ||
+      !ParseFrameNumber(text.substr(dots + 2), range.last) || range.last < range.first) {
+    return std::nullopt;
+  }
+  return range;
+}
 
 std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error) {
   Options o;
   bool seenScale = false;
   bool seenFullscreen = false, seenMute = false, seenHeadless = false;
   bool seenHelp = false, seenVersion = false;
+  bool seenFrames = false;
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -125,6 +147,29 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
       ok = file(o.dumpScreen);
     } else if (name == "--dump-state") {
       ok = file(o.dumpState);
+    } else if (name == "--dump-frames") {
+      // Two values: the range (also as --dump-frames=FIRST..LAST) and the folder.
+      std::string_view range;
+      ok = once(seenFrames) && value(range);
+      if (ok) {
+        if (const std::optional<FrameRange> r = ParseFrameRange(range)) {
+          o.dumpFrames = *r;
+        } else {
+          error = "--dump-frames needs a range FIRST..LAST of frames from 1 to " +
+                  std::to_string(MaxFrameNumber) + ", FIRST not above LAST, not \"" +
+                  std::string(range) + "\"";
+          ok = false;
+        }
+      }
+      if (ok) {
+        if (i + 1 < argc && *argv[i + 1] != '\0' &&
+            std::string_view(argv[i + 1]).substr(0, 2) != "--") {
+          o.dumpFramesFolder = argv[++i];
+        } else {
+          error = "--dump-frames needs a folder after the range";
+          ok = false;
+        }
+      }
     } else if (!arg.empty() && arg.front() == '-') {
       error = "unknown option " + std::string(arg) + " (see --help)";
       ok = false;
@@ -142,6 +187,10 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
   }
   if (o.headless && !o.recordFile.empty()) {
     error = "--record needs the window; it cannot be used with --headless";
+    return std::nullopt;
+  }
+  if (!o.headless && !o.dumpFrames.empty()) {
+    error = "--dump-frames needs --headless";
     return std::nullopt;
   }
   if (!o.headless && (!o.dumpScreen.empty() || !o.dumpState.empty())) {
@@ -192,6 +241,10 @@ std::string HelpText() {
          "  --headless              no window, no sound, no pacing; needs --play, ends with FILE\n"
          "  --dump-screen OUT.png   headless: write the screen as an indexed PNG at the end\n"
          "  --dump-state OUT.json   headless: write the game state as JSON at the end\n"
+         "  --dump-frames A..B DIR  headless: for every frame N from A to B (N counts the polls\n"
+         "                          of input, the first is 1) write DIR/NNNNNN.png and\n"
+         "                          DIR/NNNNNN.json as a run cut after poll N would, with the\n"
+         "                          key of poll N and the pixels the rules read since frame N-1\n"
          "  --help                  this text\n"
          "  --version               the version\n"
          "\n"

@@ -2,8 +2,20 @@
 // The command line of the game.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace hk {
+
+// A range of frames, FIRST..LAST, both counted in polls from the script's start (the first is
+// 1). Empty (first 0) when not asked for.
+struct FrameRange {
+  int first = 0;
+  int last = 0;
+  bool empty() const { return first == 0; }
+  bool contains(int frame) const { return frame >= first && frame <= last; }
+};
+// The largest frame number: the dump files are named with six digits.
+constexpr int MaxFrameNumber = 999999;
 
 struct Options {
   bool headless = false;
@@ -14,6 +26,8 @@ struct Options {
   std::string recordFile;  // --record
   std::string dumpScreen;  // --dump-screen (headless)
   std::string dumpState;   // --dump-state (headless)
+  FrameRange dumpFrames;   // --dump-frames FIRST..LAST DIR (headless)
+  std::string dumpFramesFolder;  // its DIR
   bool help = false;
   bool version = false;
 };
@@ -26,5 +40,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
 bool CheckOutputFiles(const Options& options, std::string& error);
 // The text of --help.
 std::string HelpText();
+// "FIRST..LAST" with 1 <= FIRST <= LAST <= MaxFrameNumber; nothing for anything else.
+std::optional<FrameRange> ParseFrameRange(std::string_view text);
 
 }  // namespace hk

@@ -45,11 +45,12 @@ ScreenId runScreen(ScreenId id, GameState& g, Services& s) {
   return ScreenId::Stopped;
 }
 
-ProgramEnd runProgram(GameState& g, Services& s, ScreenId first) {
+ProgramEnd runProgram(GameState& g, Services& s, ScreenId first, ScreenId* running) {
   ScreenId id = first;
   ScreenId prev = first;
   while (id != ScreenId::EndProgram && id != ScreenId::Stopped) {
     prev = id;
+    if (running) *running = id;
     id = runScreen(id, g, s);
   }
   if (id == ScreenId::Stopped) return {prev};

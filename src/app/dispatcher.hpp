@@ -13,7 +13,9 @@ struct ProgramEnd {
   ScreenId waiting;  // the screen that was running when the input ended, or EndProgram
 };
 // Runs the program from `first` (normally ProgramStart) until it ends its own way or the input
-// is used up.
-ProgramEnd runProgram(GameState& g, Services& s, ScreenId first = ScreenId::ProgramStart);
+// is used up. `running`, when given, names the screen routine that runs at every moment (the
+// frame dumps read it at each poll).
+ProgramEnd runProgram(GameState& g, Services& s, ScreenId first = ScreenId::ProgramStart,
+                      ScreenId* running = nullptr);
 
 }  // namespace hk

@@ -173,7 +173,11 @@ void AppendString(std::string& out, std::string_view cp437) {
 
 }  // namespace
 
-std::string StateJson(const GameState& g, ScreenId waiting) {
+void AppendJsonString(std::string& out, std::string_view cp437) {
+  AppendString(out, cp437);
+}
+
+std::string StateJson(const GameState& g, ScreenId waiting, std::string_view moreFields) {
   std::string out = "{\n";
 #define HK_DUMP_FIELD(name)   \
   out += "  \"" #name "\": "; \
@@ -196,14 +200,19 @@ std::string StateJson(const GameState& g, ScreenId waiting) {
   out += "\n  ],\n  \"screen\": ";
   const char* routine = ScreenRoutineName(waiting);
   AppendString(out, routine ? routine : "");
+  if (!moreFields.empty()) {
+    out += ",\n";
+    out += moreFields;
+  }
   out += "\n}\n";
   return out;
 }
 
-bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path) {
+bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path,
+                    std::string_view moreFields) {
   DumpFile dump(path);
   if (dump.file() == nullptr) return false;
-  const std::string json = StateJson(g, waiting);
+  const std::string json = StateJson(g, waiting, moreFields);
   if (std::fwrite(json.data(), 1, json.size(), dump.file()) != json.size()) return false;
   return dump.commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The screen and state dumps of a headless run.
 #include <string>
+#include <string_view>
 
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
@@ -11,7 +12,11 @@ namespace hk {
 // 640 x 480 indexed PNG, colour type 3, bit depth 8, the 16-colour PLTE. Returns false on failure.
 bool WriteScreenPng(const Screen& screen, const std::string& path);
 // One JSON object: every GameState field, highScores and the waiting screen's routine name.
-std::string StateJson(const GameState& g, ScreenId waiting);
-bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path);
+// `moreFields`, when given, is one or more further "name": value members, put last.
+std::string StateJson(const GameState& g, ScreenId waiting, std::string_view moreFields = {});
+// A code page 437 text as a quoted JSON string of UTF-8.
+void AppendJsonString(std::string& out, std::string_view cp437);
+bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path,
+                    std::string_view moreFields = {});
 
 }  // namespace hk

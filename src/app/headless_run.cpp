@@ -7,6 +7,7 @@
 #include "app/dispatcher.hpp"
 #include "app/dumps.hpp"
 #include "app/exit_status.hpp"
+#include "app/frame_dumps.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "input/script.hpp"
 #include "platform/error_report.hpp"
@@ -27,19 +28,34 @@ int RunHeadless(const Options& options) {
   // run then ends as if the script had run out, a save under way finished first.
   InstallStopSignals();
 
-  HeadlessBackend backend(std::move(script));
+  HeadlessBackend headless(std::move(script));
+  Backend* backend = &headless;
+  // --dump-frames: a backend between the program and the script sees every poll.
+  std::unique_ptr<FrameDumpBackend> frames;
+  if (!options.dumpFrames.empty()) {
+    if (!MakeFrameFolder(options.dumpFramesFolder)) return ExitErrorReport;
+    frames =
+        std::make_unique<FrameDumpBackend>(headless, options.dumpFrames, options.dumpFramesFolder);
+    backend = frames.get();
+  }
   // The services hold the whole surface; keep them off the stack.
-  auto services = std::make_unique<Services>(backend);
+  auto services = std::make_unique<Services>(*backend);
   auto g = std::make_unique<GameState>();
+  ScreenId running = ScreenId::ProgramStart;
+  if (frames) frames->watch(*g, *services, running);
   ProgramEnd end{};
   try {
-    end = runProgram(*g, *services);
+    end = runProgram(*g, *services, ScreenId::ProgramStart, &running);
   } catch (const ErrorReport& report) {
     std::cerr << report.what() << "\n";
     return ExitErrorReport;
   }
 
   int status = ExitDone;
+  if (frames) {
+    frames->finish(end.waiting);
+    if (!ReportFrameDumps(*frames, options.dumpFrames)) status = ExitErrorReport;
+  }
   if (!options.dumpScreen.empty() && !WriteScreenPng(services->screen, options.dumpScreen)) {
     std::cerr << "holvikiituri: cannot write " << PrintableText(options.dumpScreen) << "\n";
     status = ExitErrorReport;

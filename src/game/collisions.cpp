@@ -10,8 +10,8 @@ namespace hk {
 namespace {
 
 // The colour of the pixel at an offset from the taxi's corner.
-int probe(const GameState& g, const Screen& sc, float dx, float dy) {
-  return sc.PixelColour(g.taxiX + dx, g.taxiY + dy);
+int probe(const GameState& g, const Screen& sc, float dx, float dy, ProbeRule rule) {
+  return sc.PixelColour(g.taxiX + dx, g.taxiY + dy, rule);
 }
 
 // A gentle landing on the pad's edge: the taxi stops dead and the passenger boards.
@@ -43,41 +43,49 @@ Flow surfacesFirstGroup(GameState& g, Services& s) {
 
   // Red beside, under and above the taxi, and under its feet while the gear is down. These see
   // the level as the previous frame drew it.
-  if (probe(g, sc, -2, 0) == Red) return Flow::Crash;
-  if (probe(g, sc, 22, 0) == Red) return Flow::Crash;
-  if (probe(g, sc, 0, 7) == Red) return Flow::Crash;
-  if (probe(g, sc, 0, -5) == Red) return Flow::Crash;
-  if (probe(g, sc, 0, 10) == Red && g.gearDown == 1) return Flow::Crash;
+  if (probe(g, sc, -2, 0, ProbeRule::RedLeft) == Red) return Flow::Crash;
+  if (probe(g, sc, 22, 0, ProbeRule::RedRight) == Red) return Flow::Crash;
+  if (probe(g, sc, 0, 7, ProbeRule::RedBelow) == Red) return Flow::Crash;
+  if (probe(g, sc, 0, -5, ProbeRule::RedAbove) == Red) return Flow::Crash;
+  if (probe(g, sc, 0, 10, ProbeRule::RedUnderGear) == Red && g.gearDown == 1) return Flow::Crash;
 
   sc.DrawBox(100, 400, 200, 449, Green);
   sc.DrawBox(102, 402, 198, 447, Red);
 
   // Either foot on the green edge, slowly and with the gear down.
-  if (probe(g, sc, 0, 10) == Green && g.velY < 0.1f && g.gearDown == 1) pickUp(g);
-  if (probe(g, sc, 20, 10) == Green && g.velY < 0.1f && g.gearDown == 1) pickUp(g);
+  if (probe(g, sc, 0, 10, ProbeRule::PadLeftFoot) == Green && g.velY < 0.1f && g.gearDown == 1) {
+    pickUp(g);
+  }
+  if (probe(g, sc, 20, 10, ProbeRule::PadRightFoot) == Green && g.velY < 0.1f && g.gearDown == 1) {
+    pickUp(g);
+  }
 
   // The pad drawn over the body's corner: the taxi came down too fast, or without its gear.
-  if (probe(g, sc, 0, 5) == Green && g.velY > 0.1f) return Flow::Crash;
-  if (probe(g, sc, 0, 5) == Green && g.gearDown == 0) return Flow::Crash;
+  if (probe(g, sc, 0, 5, ProbeRule::PadTooFast) == Green && g.velY > 0.1f) return Flow::Crash;
+  if (probe(g, sc, 0, 5, ProbeRule::PadGearUp) == Green && g.gearDown == 0) return Flow::Crash;
 
   // The taxi's own yellow in the gap just inside the pad's top corners.
-  if (sc.PixelColour(101, 401) == Yellow) return Flow::Crash;
-  if (sc.PixelColour(199, 401) == Yellow) return Flow::Crash;
+  if (sc.PixelColour(101, 401, ProbeRule::PadCornerLeft) == Yellow) return Flow::Crash;
+  if (sc.PixelColour(199, 401, ProbeRule::PadCornerRight) == Yellow) return Flow::Crash;
   return Flow::Continue;
 }
 
 void surfacesSecondGroup(GameState& g, Services& s) {
   Screen& sc = s.screen;
   // Brown under the body while sinking slowly, or on the roof while climbing slowly.
-  if (probe(g, sc, 10, 5) == Brown && g.velY > 0 && g.velY < 0.4f) bounce(g, s);
-  if (probe(g, sc, 10, -5) == Brown && g.velY > -0.47f && g.velY < 0) bounce(g, s);
+  if (probe(g, sc, 10, 5, ProbeRule::BrownFloor) == Brown && g.velY > 0 && g.velY < 0.4f) {
+    bounce(g, s);
+  }
+  if (probe(g, sc, 10, -5, ProbeRule::BrownRoof) == Brown && g.velY > -0.47f && g.velY < 0) {
+    bounce(g, s);
+  }
 
   // Cyan on the middle of the top edge moves the taxi to the other half of the playfield.
-  if (probe(g, sc, 10, 0) == Cyan && g.taxiY < 230) {
+  if (probe(g, sc, 10, 0, ProbeRule::CyanUpper) == Cyan && g.taxiY < 230) {
     sc.ClearScreen();
     g.taxiY = 350.0f;
   }
-  if (probe(g, sc, 10, 0) == Cyan && g.taxiY > 230) {
+  if (probe(g, sc, 10, 0, ProbeRule::CyanLower) == Cyan && g.taxiY > 230) {
     sc.ClearScreen();
     g.taxiY = 100.0f;
   }

@@ -39,7 +39,8 @@ Flow applyKey(GameState& g, Services& s, const KeyCode& key) {
     g.thrustDir = 4.0f;
   }
   // Take-off: a foot still on the pad's green gets a firm kick upwards.
-  if (key.isExtended(ScanUp) && s.screen.PixelColour(g.taxiX, g.taxiY + 10.0f) == Green &&
+  if (key.isExtended(ScanUp) &&
+      s.screen.PixelColour(g.taxiX, g.taxiY + 10.0f, ProbeRule::TakeOff) == Green &&
       g.gearDown == 1) {
     g.velY = -0.1f;
   }

@@ -31,7 +31,7 @@ void updatePassenger(GameState& g, Services& s) {
 
   // Yellow just inside the top of the head: the taxi ran the waiting passenger over. The fare
   // is lost.
-  if (sc.PixelColour(x, b - 11.0f) == Yellow && g.passengerAboard == 0) {
+  if (sc.PixelColour(x, b - 11.0f, ProbeRule::PassengerHead) == Yellow && g.passengerAboard == 0) {
     g.passengerOldOffset = g.passengerOffset;
     g.passengerOffset = 0.0f;
     g.meter = 0.0f;

@@ -40,7 +40,7 @@ Flow ballA(GameState& g, Screen& sc) {
     wipeBall(sc, g.ballAX, g.ballAY);
     g.ballAX = 10;
   }
-  if (sc.PixelColour(g.ballAX, g.ballAY) == Yellow) {
+  if (sc.PixelColour(g.ballAX, g.ballAY, ProbeRule::BallA) == Yellow) {
     // The ball is moved aside before the crash so that it does not hit again at once.
     g.ballAX = g.ballAX - 50.0f;
     return Flow::Crash;
@@ -61,7 +61,7 @@ Flow ballB(GameState& g, Screen& sc) {
     wipeBall(sc, g.ballBX, g.ballBY);
     g.ballBX = 630;
   }
-  if (sc.PixelColour(g.ballBX, g.ballBY) == Yellow) {
+  if (sc.PixelColour(g.ballBX, g.ballBY, ProbeRule::BallB) == Yellow) {
     g.ballBX = g.ballBX - 50.0f;
     return Flow::Crash;
   }

@@ -222,7 +222,8 @@ Flow updateLevel(GameState& g, Services& s) {
         if (conditionHolds(e.condition, g)) s.screen.FillBox(e.x1, e.y1, e.x2, e.y2, e.colour);
         break;
       case ElementKind::TipProbe:
-        if (conditionHolds(e.condition, g) && s.screen.PixelColour(e.x1, e.y1) == Yellow) {
+        if (conditionHolds(e.condition, g) &&
+            s.screen.PixelColour(e.x1, e.y1, ProbeRule::WallTip) == Yellow) {
           return Flow::Crash;
         }
         break;

@@ -454,10 +454,11 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
   }
 }
 
-int Screen::PixelColour(float x, float y) const {
+int Screen::PixelColour(float x, float y, ProbeRule rule) const {
   const int px = RoundCoord(x), py = RoundCoord(y);
-  if (!OnScreen(px, py)) return -1;
-  return pixels_[py * ScreenWidth + px];
+  const int colour = OnScreen(px, py) ? pixels_[py * ScreenWidth + px] : -1;
+  if (probeLog_) probeLog_->record(px, py, colour, rule);
+  return colour;
 }
 
 }  // namespace hk

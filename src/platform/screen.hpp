@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/probe_log.hpp"
+
 namespace hk {
 
 constexpr int ScreenWidth = 640;
@@ -47,8 +49,12 @@ class Screen {
   void DrawCircle(float cx, float cy, float r, int colour);
   void DrawArc(float cx, float cy, float r, int colour, float start, float end);
 
-  // Colour index 0..15 of the rounded point, -1 off the screen.
-  int PixelColour(float x, float y) const;
+  // Colour index 0..15 of the rounded point, -1 off the screen. With a probe log attached the
+  // read is recorded in it under `rule`.
+  int PixelColour(float x, float y, ProbeRule rule = ProbeRule::Unnamed) const;
+  // Attaches a log that the caller owns (nullptr: none, the default). A copy of the screen
+  // records into the same log.
+  void SetProbeLog(ProbeLog* log) { probeLog_ = log; }
 
   // Raw access, row-major, ScreenWidth * ScreenHeight bytes, each 0..15.
   std::uint8_t* pixels() { return pixels_.data(); }
@@ -63,6 +69,7 @@ class Screen {
   void lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour);
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};
   int colour_ = 15;
+  ProbeLog* probeLog_ = nullptr;
 };
 
 }  // namespace hk

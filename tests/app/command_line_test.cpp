@@ -49,6 +49,18 @@ TEST(CommandLine, AcceptsTheOptions) {
          o.playFile = "s";
          o.dumpState = "x.json";
        })},
+      {{"--headless", "--play", "s", "--dump-frames", "7..9", "out"}, with([](Options& o) {
+         o.headless = true;
+         o.playFile = "s";
+         o.dumpFrames = {7, 9};
+         o.dumpFramesFolder = "out";
+       })},
+      {{"--dump-frames=1..1", "f", "--headless", "--play=s"}, with([](Options& o) {
+         o.headless = true;
+         o.playFile = "s";
+         o.dumpFrames = {1, 1};
+         o.dumpFramesFolder = "f";
+       })},
       {{"--help"}, with([](Options& o) { o.help = true; })},
       {{"--version"}, with([](Options& o) { o.version = true; })},
       // Help and version do not need the rest to fit together.
@@ -67,6 +79,9 @@ TEST(CommandLine, AcceptsTheOptions) {
     EXPECT_EQ(o->recordFile, c.expected.recordFile) << shown;
     EXPECT_EQ(o->dumpScreen, c.expected.dumpScreen) << shown;
     EXPECT_EQ(o->dumpState, c.expected.dumpState) << shown;
+    EXPECT_EQ(o->dumpFrames.first, c.expected.dumpFrames.first) << shown;
+    EXPECT_EQ(o->dumpFrames.last, c.expected.dumpFrames.last) << shown;
+    EXPECT_EQ(o->dumpFramesFolder, c.expected.dumpFramesFolder) << shown;
     EXPECT_EQ(o->help, c.expected.help) << shown;
     EXPECT_EQ(o->version, c.expected.version) << shown;
   }
@@ -97,6 +112,12 @@ TEST(CommandLine, RejectsBadCommandLines) {
       {{"--dump-screen", "a.png"}, "--headless"},
       {{"--play", "s", "--dump-state", "a.json"}, "--headless"},
       {{"--headless", "--play", "s", "--dump-screen"}, "--dump-screen"},
+      {{"--headless", "--play", "s", "--dump-frames", "1..2"}, "folder"},
+      {{"--headless", "--play", "s", "--dump-frames", "1..2", "--mute"}, "folder"},
+      {{"--headless", "--play", "s", "--dump-frames", "2..1", "d"}, "2..1"},
+      {{"--headless", "--play", "s", "--dump-frames", "1..2", "d", "--dump-frames", "3..4", "e"},
+       "twice"},
+      {{"--play", "s", "--dump-frames", "1..2", "d"}, "--headless"},
   };
   for (const Case& c : cases) {
     const std::string shown = testing::PrintToString(c.args);
@@ -107,11 +128,37 @@ TEST(CommandLine, RejectsBadCommandLines) {
   }
 }
 
+TEST(CommandLine, FrameRanges) {
+  struct Case {
+    const char* text;
+    int first, last;  // 0, 0: refused
+  };
+  const Case cases[] = {
+      {"1..1", 1, 1},   {"5..10", 5, 10},     {"1..999999", 1, 999999},
+      {"007..8", 7, 8}, {"", 0, 0},           {"..", 0, 0},
+      {"1..", 0, 0},    {"..5", 0, 0},        {"0..5", 0, 0},
+      {"5..4", 0, 0},   {"1..1000000", 0, 0}, {"-1..3", 0, 0},
+      {"+1..3", 0, 0},  {" 1..3", 0, 0},      {"1..3 ", 0, 0},
+      {"1...3", 0, 0},  {"1.5", 0, 0},        {"1-3", 0, 0},
+      {"a..b", 0, 0},   {"2..3..4", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<FrameRange> r = ParseFrameRange(c.text);
+    if (c.first == 0) {
+      EXPECT_FALSE(r) << '"' << c.text << '"';
+    } else {
+      ASSERT_TRUE(r) << '"' << c.text << '"';
+      EXPECT_EQ(r->first, c.first) << c.text;
+      EXPECT_EQ(r->last, c.last) << c.text;
+    }
+  }
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = HelpText();
-  for (const char* option :
-       {"--fullscreen", "--scale N", "--mute", "--record FILE", "--play FILE", "--headless",
-        "--dump-screen OUT.png", "--dump-state OUT.json", "--help", "--version"}) {
+  for (const char* option : {"--fullscreen", "--scale N", "--mute", "--record FILE", "--play FILE",
+                             "--headless", "--dump-screen OUT.png", "--dump-state OUT.json",
+                             "--dump-frames A..B DIR", "--help", "--version"}) {
     EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
   }
 }

@@ -1,0 +1,79 @@
+#pragma once
+// The dumps of a range of frames, taken in one headless pass of a script.
+//
+// Frame N is the program as it stands after its N-th poll of input: at the moment it asks for
+// poll N + 1, or at its own end when no further poll comes. That is where a run whose script
+// ended after poll N stops (the poll that finds the input used up makes the dispatcher stop
+// where it stands), so frame N's dumps are the ones such a run writes, plus the key of poll N
+// and every pixel the rules read since frame N - 1.
+#include <string>
+
+#include "app/command_line.hpp"
+#include "core/game_state.hpp"
+#include "core/screen_id.hpp"
+#include "platform/backend.hpp"
+#include "platform/probe_log.hpp"
+#include "platform/services.hpp"
+
+namespace hk {
+
+// Passes everything on to the backend it wraps and counts the polls that find input; at each
+// frame's end in the range it writes the frame's dumps into the folder.
+class FrameDumpBackend : public Backend {
+ public:
+  FrameDumpBackend(Backend& inner, FrameRange range, std::string folder)
+      : inner_(inner), range_(range), folder_(std::move(folder)) {}
+
+  // What the dumps show: the state, the services' screen (which gets the probe log) and the
+  // screen routine that runs (runProgram keeps it up to date).
+  void watch(const GameState& g, Services& s, const ScreenId& running);
+  // The program has ended its own way with the screen `waiting`: the last frame ends here.
+  void finish(ScreenId waiting);
+
+  // Polls that found input (an idle or a key), so far.
+  int polls() const { return polls_; }
+  int framesWritten() const { return written_; }
+  // The first file that could not be written; empty when every one was.
+  const std::string& failedPath() const { return failedPath_; }
+
+  InputItem pollInput() override;
+  void waitForInput() override { inner_.waitForInput(); }
+  double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
+  double now() override { return inner_.now(); }
+  void sleepUntil(double t) override { inner_.sleepUntil(t); }
+  void present(const Screen& screen) override { inner_.present(screen); }
+  void playTone(double hz, double soundSeconds, double silentSeconds) override {
+    inner_.playTone(hz, soundSeconds, silentSeconds);
+  }
+  void paceFrame(double seconds) override { inner_.paceFrame(seconds); }
+  void setLineInput(bool on) override { inner_.setLineInput(on); }
+
+ private:
+  void endFrame(ScreenId waiting);
+
+  Backend& inner_;
+  FrameRange range_;
+  std::string folder_;
+  const GameState* g_ = nullptr;
+  const Screen* screen_ = nullptr;
+  const ScreenId* running_ = nullptr;
+  ProbeLog probes_;
+  InputItem lastInput_;
+  int polls_ = 0;
+  bool frameEnded_ = true;  // frame polls_ has been dumped (or there is none yet)
+  int written_ = 0;
+  std::string failedPath_;
+};
+
+// A poll's input as a script line would give it: "idle", "key up", "text a" (the character in
+// code page 437).
+std::string InputText(const InputItem& input);
+// The extra members of a frame's state dump: "frame", "key" and "probes".
+std::string FrameFields(int frame, const InputItem& input, const ProbeLog& probes);
+
+// The headless run's part: the folder made, the frames written, and what did not exist or
+// could not be written said on stderr. Returns false when a file could not be written.
+bool MakeFrameFolder(const std::string& folder);
+bool ReportFrameDumps(const FrameDumpBackend& frames, FrameRange range);
+
+}  // namespace hk

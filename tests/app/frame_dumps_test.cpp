@@ -1,0 +1,396 @@
+// --dump-frames, run through the real program: every frame it writes must be exactly what a
+// headless run of the same script cut after that frame's poll writes, and the probe log of a
+// frame must hold the pixels the rules had to read for what happened in it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/json_reader.hpp"
+#include "platform/cp437.hpp"
+#include "platform/screen.hpp"
+#include "support/headless_play.hpp"
+
+namespace hk {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::SourceDir;
+
+std::string Slurp(const fs::path& p) {
+  return test::ReadFile(p);
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q(1, '\'');
+  for (char c : s) {
+    if (c == '\'') {
+      q.append("'\\''");
+    } else {
+      q.push_back(c);
+    }
+  }
+  q.push_back('\'');
+  return q;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The script's lines up to its `polls`-th poll: counts shortened, text cut after as many
+// characters, everything after dropped except the comments and clock lines that come before
+// the next poll (a clock line applies as soon as the poll before it has been taken).
+// `last` gets the script form of that last poll ("idle", "key up", "text m").
+std::string CutScript(const std::string& text, int polls, std::string* last = nullptr) {
+  std::istringstream in(text);
+  std::string out;
+  int left = polls;
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> w = Words(line);
+    if (w.empty() || w[0][0] == '#' || w[0] == "clock") {
+      out += line + "\n";
+      continue;
+    }
+    if (left == 0) break;
+    if (w[0] == "text") {
+      const std::string chars = line.substr(line.find("text") + 5);
+      std::size_t pos = 0;
+      std::size_t at = 0;
+      while (left > 0 && pos < chars.size()) {
+        at = pos;
+        DecodeUtf8(chars, pos);
+        --left;
+      }
+      out += "text " + chars.substr(0, pos) + "\n";
+      if (last) *last = "text " + chars.substr(at, pos - at);
+      continue;
+    }
+    const int count = std::stoi(w[0] == "idle" ? w[1] : (w.size() > 2 ? w[2] : "1"));
+    const int take = std::min(count, left);
+    left -= take;
+    if (w[0] == "idle") {
+      out += "idle " + std::to_string(take) + "\n";
+      if (last) *last = "idle";
+    } else {
+      out += "key " + w[1] + " " + std::to_string(take) + "\n";
+      if (last) *last = "key " + w[1];
+    }
+  }
+  return out;
+}
+
+class FrameDumps : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* game = std::getenv("HK_GAME");
+#ifdef HK_GAME_PATH
+    if (!game || !*game) game = HK_GAME_PATH;
+#endif
+    ASSERT_TRUE(game && *game) << "set HK_GAME to the program to test";
+    game_ = game;
+    std::string tmpl = (fs::temp_directory_path() / "hk_frames_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  struct Result {
+    int status;
+    std::string err;
+  };
+
+  // Runs the game in a fresh folder `name` under the scratch folder, with a copy of the
+  // shipped taxi.top.
+  Result Run(const std::string& name, const std::vector<std::string>& args) {
+    const fs::path at = dir_ / name;
+    fs::create_directories(at);
+    fs::copy_file(SourceDir() / "data/taxi.top", at / "taxi.top",
+                  fs::copy_options::overwrite_existing);
+    std::string cmd = "cd " + Quote(at.string()) + " && " + Quote(game_);
+    for (const std::string& a : args) {
+      cmd.push_back(' ');
+      cmd.append(Quote(a));
+    }
+    cmd += " >/dev/null 2>err.txt </dev/null";
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(at / "err.txt")};
+  }
+
+  // The frames FIRST..LAST of `script` (a text) written by one --dump-frames run, into
+  // frames/ of the scratch folder.
+  Result DumpFrames(const std::string& script, const std::string& range) {
+    Spit(dir_ / "whole.script", script);
+    return Run("frames", {"--headless", "--play", (dir_ / "whole.script").string(), "--dump-frames",
+                          range, (dir_ / "frames/out").string()});
+  }
+  fs::path FramePath(int frame, const char* ext) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06d.%s", frame, ext);
+    return dir_ / "frames/out" / name;
+  }
+  test::Json Frame(int frame) const {
+    return test::JsonReader::Parse(Slurp(FramePath(frame, "json")));
+  }
+
+  std::string game_;
+  fs::path dir_;
+};
+
+std::string CorpusScript(const char* path) {
+  return Slurp(SourceDir() / path);
+}
+
+// Level 6 from its password, then hands off: the taxi sinks slowly onto the brown line.
+const char* const BrownBounceScript =
+    "clock 36000\nkey down 3\nkey space\ntext tukal06\nkey enter\nkey up 3\nkey space\n"
+    "key space\nidle 1700\n";
+
+TEST_F(FrameDumps, EachFrameIsTheRunCutAfterItsPoll) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int first, last;
+  };
+  const Case cases[] = {
+      // The menus, the password typed into the line editor, the intro and the first frames.
+      {"menus and password", CorpusScript("tests/replays/level01.script"), 1, 22},
+      // A landing on the pad: the passenger boards at frame 748.
+      {"landing", CorpusScript("tests/replays/level01.script"), 744, 750},
+      // A crash into the top border at frame 206 goes straight on to the level intro's wait.
+      {"crash", CorpusScript("tests/e2e/scripts/flow_game_over.script"), 203, 209},
+      // "q" in the settings: the program ends its own way after its sixth poll.
+      {"own end", CorpusScript("tests/e2e/scripts/flow_settings_quit.script"), 1, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "frames");
+    const std::string range = std::to_string(c.first) + ".." + std::to_string(c.last);
+    const Result r = DumpFrames(c.script, range);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (int n = c.first; n <= c.last; ++n) {
+      SCOPED_TRACE("frame " + std::to_string(n));
+      std::string lastPoll;
+      const std::string cut = dir_ / ("cut" + std::to_string(n));
+      Spit(dir_ / "cut.script", CutScript(c.script, n, &lastPoll));
+      const Result single =
+          Run("cut" + std::to_string(n), {"--headless", "--play", (dir_ / "cut.script").string(),
+                                          "--dump-screen", "s.png", "--dump-state", "s.json"});
+      ASSERT_EQ(single.status, 0) << single.err;
+
+      EXPECT_TRUE(Slurp(FramePath(n, "png")) == Slurp(fs::path(cut) / "s.png"));
+      // The frame's state dump is the cut run's, with the frame's own members put last.
+      const std::string whole = Slurp(FramePath(n, "json"));
+      std::string alone = Slurp(fs::path(cut) / "s.json");
+      ASSERT_GT(alone.size(), 3u);
+      ASSERT_EQ(alone.substr(alone.size() - 3), "\n}\n");
+      alone.resize(alone.size() - 3);
+      const std::string own = ",\n  \"frame\": " + std::to_string(n) + ",\n";
+      EXPECT_EQ(whole.substr(0, alone.size() + own.size()), alone + own);
+      EXPECT_EQ(test::JsonReader::Parse(whole).at("key").text, lastPoll);
+    }
+  }
+}
+
+TEST_F(FrameDumps, RangePastTheEndWritesWhatExists) {
+  // Two polls and an end of input in the main menu.
+  const std::string script = "idle 2\n";
+  Result r = DumpFrames(script, "1..5");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::exists(FramePath(2, "png")));
+  EXPECT_TRUE(fs::exists(FramePath(2, "json")));
+  EXPECT_FALSE(fs::exists(FramePath(3, "png")));
+  EXPECT_NE(r.err.find("after frame 2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("3..5"), std::string::npos) << r.err;
+
+  fs::remove_all(dir_ / "frames");
+  r = DumpFrames(script, "4..9");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::is_empty(dir_ / "frames/out"));
+  EXPECT_NE(r.err.find("no frame of 4..9"), std::string::npos) << r.err;
+}
+
+TEST_F(FrameDumps, BadRangesAndFoldersAreRefused) {
+  Spit(dir_ / "s.script", "idle 2\n");
+  const std::string script = (dir_ / "s.script").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--headless", "--play", script, "--dump-frames", "0..3", "out"}, 2},
+      {{"--headless", "--play", script, "--dump-frames", "5..3", "out"}, 2},
+      {{"--headless", "--play", script, "--dump-frames", "3", "out"}, 2},
+      {{"--headless", "--play", script, "--dump-frames", "1..3"}, 2},
+      {{"--play", script, "--dump-frames", "1..3", "out"}, 2},
+      // A folder that cannot be made: a file stands in its way.
+      {{"--headless", "--play", script, "--dump-frames", "1..3", "s.script/out"}, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = testing::PrintToString(c.args);
+    fs::create_directories(dir_ / "run");
+    fs::copy_file(dir_ / "s.script", dir_ / "run/s.script", fs::copy_options::overwrite_existing);
+    const Result r = Run("run", c.args);
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_FALSE(r.err.empty()) << shown;
+  }
+}
+
+// The probe log of one frame, checked against the pixels the rules must read in it.
+struct ExpectedProbe {
+  const char* rule;
+  int x, y, colour;
+};
+
+int Int(const test::Json& j) {
+  return std::stoi(j.text);
+}
+float Float(const test::Json& j) {
+  return std::strtof(j.text.c_str(), nullptr);
+}
+
+TEST_F(FrameDumps, ProbeLogsHoldWhatTheRulesRead) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int frame;
+    // These probes, in this order, among the frame's (others may stand between them).
+    std::vector<ExpectedProbe> probes;
+    // What the state must show for it: a field of the frame and of the one before.
+    const char* field;
+    float before, after;
+    // The last of `probes` is the frame's last read (a crash ends the frame's rules).
+    bool endsTheFrame = false;
+  };
+  const Case cases[] = {
+      {"level 1 landing: both feet on the pad's green edge",
+       CorpusScript("tests/replays/level01.script"),
+       748,
+       {{"pad-left-foot", 146, 400, 2}, {"pad-right-foot", 166, 400, 2}},
+       "passengerAboard",
+       0,
+       1},
+      {"red-wall crash: the roof probe finds the top border",
+       CorpusScript("tests/e2e/scripts/flow_game_over.script"),
+       206,
+       {{"red-left", 298, 45, 0},
+        {"red-right", 322, 45, 0},
+        {"red-below", 300, 52, 0},
+        {"red-above", 300, 40, 4}},
+       "taxisLeft",
+       5,
+       4,
+       true},
+      {"brown bounce: the body's underside on the brown line, sinking slowly",
+       BrownBounceScript,
+       1595,
+       {{"brown-floor", 310, 230, 6}},
+       "velY",
+       0.15770209f,
+       -0.15780209f},
+      {"cyan wrap: the top edge's middle on the cyan wall in the upper half",
+       CorpusScript("tests/replays/level04.script"),
+       479,
+       // The second test already sees the taxi in the lower half.
+       {{"cyan-upper", 80, 149, 3}, {"cyan-lower", 80, 350, 0}},
+       "taxiY",
+       149.10927f,
+       350},
+      {"level 9: ball A's centre read under the ball",
+       CorpusScript("tests/replays/level09.script"),
+       300,
+       {{"ball-a", 110, 333, 7}},
+       "ballAX",
+       109,
+       110},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "frames");
+    const Result r =
+        DumpFrames(c.script, std::to_string(c.frame - 1) + ".." + std::to_string(c.frame));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const test::Json before = Frame(c.frame - 1), frame = Frame(c.frame);
+    EXPECT_EQ(Float(before.at(c.field)), c.before) << c.field;
+    EXPECT_EQ(Float(frame.at(c.field)), c.after) << c.field;
+
+    const std::vector<test::Json>& probes = frame.at("probes").items;
+    std::size_t at = 0;
+    for (const ExpectedProbe& e : c.probes) {
+      while (at < probes.size() && probes[at].at("rule").text != e.rule) ++at;
+      ASSERT_LT(at, probes.size()) << "no " << e.rule << " in order";
+      EXPECT_EQ(Int(probes[at].at("x")), e.x) << e.rule;
+      EXPECT_EQ(Int(probes[at].at("y")), e.y) << e.rule;
+      EXPECT_EQ(Int(probes[at].at("colour")), e.colour) << e.rule;
+      ++at;
+    }
+    if (c.endsTheFrame) {
+      EXPECT_EQ(at, probes.size());
+    }
+    EXPECT_EQ(Int(frame.at("probesDropped")), 0);
+  }
+}
+
+TEST_F(FrameDumps, ALandingFrameReadsEveryTaxiProbeAtItsOffset) {
+  // In a frame of flight the rules read, in this order, these points beside the taxi's top
+  // left corner, then the pad's two corners, then the brown and cyan points and the passenger.
+  struct Offset {
+    const char* rule;
+    float dx, dy;
+  };
+  const Offset offsets[] = {
+      {"red-left", -2, 0},        {"red-right", 22, 0},       {"red-below", 0, 7},
+      {"red-above", 0, -5},       {"red-under-gear", 0, 10},  {"pad-left-foot", 0, 10},
+      {"pad-right-foot", 20, 10}, {"pad-too-fast", 0, 5},     {"pad-gear-up", 0, 5},
+      {"pad-corner-left", 0, 0},  {"pad-corner-right", 0, 0}, {"brown-floor", 10, 5},
+      {"brown-roof", 10, -5},     {"cyan-upper", 10, 0},      {"cyan-lower", 10, 0},
+  };
+  ASSERT_EQ(DumpFrames(CorpusScript("tests/replays/level01.script"), "748..748").status, 0);
+  const test::Json frame = Frame(748);
+  // The landing stops the taxi where it stands, so the frame's position is where it probed.
+  const float x = Float(frame.at("taxiX")), y = Float(frame.at("taxiY"));
+  const std::vector<test::Json>& probes = frame.at("probes").items;
+  ASSERT_EQ(probes.size(), std::size(offsets) + 1);  // and the passenger's head last
+  for (std::size_t i = 0; i < std::size(offsets); ++i) {
+    const Offset& o = offsets[i];
+    SCOPED_TRACE(o.rule);
+    EXPECT_EQ(probes[i].at("rule").text, o.rule);
+    const bool corner = std::string(o.rule).rfind("pad-corner", 0) == 0;
+    const int ex = corner ? (o.rule[11] == 'l' ? 101 : 199) : RoundCoord(x + o.dx);
+    const int ey = corner ? 401 : RoundCoord(y + o.dy);
+    EXPECT_EQ(Int(probes[i].at("x")), ex);
+    EXPECT_EQ(Int(probes[i].at("y")), ey);
+  }
+  EXPECT_EQ(probes.back().at("rule").text, "passenger-head");
+  // The frame before read nothing green under the feet yet.
+  ASSERT_EQ(DumpFrames(CorpusScript("tests/replays/level01.script"), "747..747").status, 0);
+  const test::Json before = Frame(747);
+  for (const test::Json& p : before.at("probes").items) {
+    if (p.at("rule").text.rfind("pad-", 0) == 0 &&
+        p.at("rule").text.find("foot") != std::string::npos) {
+      EXPECT_NE(Int(p.at("colour")), 2) << p.at("rule").text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hk
