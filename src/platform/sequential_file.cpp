@@ -542,7 +542,7 @@ void SequentialFile::closeReplacement() {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < pending_.size()) {
       const int room = TakeRoom(fd, static_cast<off_t>(pending_.size()));
-      if (room != EOPNOTSUPP) err = room;
+      if (room != EOPNOTSUPP && room != ENOSYS) err = room;
     }
     if (err == 0) err = WriteAll(fd, pending_);
     if (err == 0 && ::ftruncate(fd, static_cast<off_t>(pending_.size())) != 0) err = errno;
