@@ -220,6 +220,37 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     await page.goto(siteUrl + '?play=' + encodeURIComponent('http://localhost:1/x.script'));
     await page.waitForFunction(() => window.holvikiituri.errorText !== null);
     assert.match(await page.evaluate(() => window.holvikiituri.errorText), /from this site only/);
+
+    // A stored table that stops short: the game's own error report, as the native one.
+    const short = '"A",30,"B",20,"C"\r\n';
+    const folder = await scratchFolder('browser');
+    await setUpFolder(folder, '');
+    await writeFile(join(folder, 'taxi.top'), short);
+    await writeFile(join(folder, 'idle.script'), 'idle 3\n');
+    const nativeRun = await runHeadless(nativeProgram, join(folder, 'idle.script'), folder, false);
+    await rm(folder, { recursive: true, force: true });
+    assert.equal(nativeRun.status, 1);
+    await page.evaluate((t) => localStorage.setItem('holvikiituri:taxi.top', t), short);
+    await page.goto(siteUrl);
+    await page.waitForFunction(() => window.holvikiituri.errorText !== null);
+    const report = await page.evaluate(() => window.holvikiituri.errorText);
+    // The same number and text; the folder named is the page's own.
+    assert.equal(report.replace(/\(in [^)]*\)/, '(in …)'),
+      nativeRun.stderr.toString().trim().replace(/\(in [^)]*\)/, '(in …)'));
+
+    // A report in the middle of the game, after many sleeps: the table gone when a game ends.
+    await page.evaluate(() => localStorage.clear());
+    await page.goto(siteUrl);
+    await page.waitForFunction(() => window.holvikiituri.draws > 0);
+    await page.evaluate(() => window.Module.FS.unlink('taxi.top'));
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.holvikiituri.draws > 1);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.holvikiituri.frames > 10);
+    await page.keyboard.press('KeyQ');
+    await page.waitForFunction(() => window.holvikiituri.errorText !== null);
+    assert.equal(await page.evaluate(() => window.holvikiituri.errorText),
+      'Error 53: File not found: taxi.top (in /)');
     await page.closeAll();
   });
 
