@@ -29,6 +29,7 @@
 #include "platform/error_report.hpp"
 #include "platform/services.hpp"
 #include "scores/high_scores.hpp"
+#include "support/error_of.hpp"
 #include "support/headless_play.hpp"
 #include "support/in_scratch_folder.hpp"
 #include "support/test_backend.hpp"
@@ -80,12 +81,9 @@ struct Stop {
 };
 
 Stop Catch(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const ErrorReport& report) {
-    return {report.number(), report.what()};
-  }
-  return {};
+  Stop stop;
+  stop.number = test::ErrorOf(run, &stop.text);
+  return stop.number < 0 ? Stop{} : stop;
 }
 
 // Runs `run` in a child process, as the user nobody when asked, and returns how it stopped
