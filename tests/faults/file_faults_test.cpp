@@ -27,6 +27,7 @@
 #include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
 #include "platform/error_report.hpp"
+#include "platform/keys.hpp"
 #include "platform/services.hpp"
 #include "scores/high_scores.hpp"
 #include "support/error_of.hpp"
@@ -537,7 +538,7 @@ class GatedBackend : public HeadlessBackend {
       : HeadlessBackend(std::move(script)), ready_(ready), gate_(gate) {}
   InputItem pollInput() override {
     const InputItem item = HeadlessBackend::pollInput();
-    if (!passed_ && item.kind == InputItem::Key && item.character == '\r') {
+    if (!passed_ && item.kind == InputItem::Key && item.character == KeyEnter) {
       passed_ = true;
       char byte = 'r';
       if (::write(ready_, &byte, 1) != 1 || ::read(gate_, &byte, 1) < 0) ::_exit(252);
