@@ -11,26 +11,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/json_reader.hpp"
+#include "support/headless_play.hpp"
+#include "support/scratch_folder.hpp"
 #include "support/whole_table.hpp"
 
 namespace hk {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Spit(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
@@ -59,12 +54,12 @@ class Cli : public testing::Test {
     ASSERT_TRUE(game && *game) << "set HK_GAME to the program to test";
     game_ = game;
     ASSERT_TRUE(fs::exists(game_)) << game_;
-    std::string tmpl = (fs::temp_directory_path() / "hk_cli_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    // The game runs in the folder; the test itself stays where it is.
+    folder_.emplace(fs::temp_directory_path(), false);
+    dir_ = folder_->path();
   }
   void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    folder_.reset();
   }
 
   struct Result {
@@ -83,8 +78,8 @@ class Cli : public testing::Test {
     // A run that hangs ends after a while, with the status of timeout.
     cmd = "timeout 20 sh -c " + Quote(cmd);
     const int raw = std::system(cmd.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out.txt"),
-             Slurp(dir_ / "err.txt")};
+    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadFile(dir_ / "out.txt"),
+             test::ReadFile(dir_ / "err.txt")};
     return r;
   }
 
@@ -117,6 +112,7 @@ class Cli : public testing::Test {
   }
 
   std::string game_;
+  std::optional<test::ScratchFolder> folder_;
   fs::path dir_;
 };
 
@@ -162,7 +158,7 @@ TEST_F(Cli, HeadlessRunWritesBothDumps) {
       Run({"--headless", "--play", "s.script", "--dump-screen", "s.png", "--dump-state", "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
 
-  const std::string png = Slurp(dir_ / "s.png");
+  const std::string png = test::ReadFile(dir_ / "s.png");
   ASSERT_GE(png.size(), 33u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png.substr(12, 4), "IHDR");
@@ -187,7 +183,7 @@ TEST_F(Cli, HeadlessRunWritesBothDumps) {
   }
   EXPECT_EQ(paletteLength, 16u * 3u);
 
-  const test::Json state = test::JsonReader::Parse(Slurp(dir_ / "s.json"));
+  const test::Json state = test::JsonReader::Parse(test::ReadFile(dir_ / "s.json"));
   ASSERT_EQ(state.kind, test::Json::Object);
   ASSERT_TRUE(state.has("screen"));
   EXPECT_EQ(state.at("screen").kind, test::Json::String);
@@ -272,8 +268,8 @@ TEST_F(Cli, DumpsNeverRemoveOrOverwriteWhatIsNotTheirs) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 2) << testing::PrintToString(dumps) << r.err;
     EXPECT_NE(r.err.find("would overwrite"), std::string::npos) << r.err;
-    EXPECT_EQ(Slurp(dir_ / "taxi.top"), Table);
-    EXPECT_EQ(Slurp(dir_ / "s.script"), "idle 5\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "taxi.top"), Table);
+    EXPECT_EQ(test::ReadFile(dir_ / "s.script"), "idle 5\n");
     EXPECT_FALSE(fs::exists(dir_ / "same.out"));
   }
 
@@ -281,7 +277,7 @@ TEST_F(Cli, DumpsNeverRemoveOrOverwriteWhatIsNotTheirs) {
   Spit(dir_ / "s.json", "old");
   const Result ok = Run({"--headless", "--play", "s.script", "--dump-state", "s.json"});
   EXPECT_EQ(ok.status, 0) << ok.err;
-  EXPECT_EQ(Slurp(dir_ / "s.json").substr(0, 2), "{\n");
+  EXPECT_EQ(test::ReadFile(dir_ / "s.json").substr(0, 2), "{\n");
 }
 
 // Messages that echo an option or a script line show control bytes as escapes, so that they
@@ -315,7 +311,8 @@ TEST_F(Cli, StopSignalsEndAHeadlessRunCleanly) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    EXPECT_NE(Slurp(dir_ / "s.json").find("\"screen\": \"runMainMenu\""), std::string::npos);
+    EXPECT_NE(test::ReadFile(dir_ / "s.json").find("\"screen\": \"runMainMenu\""),
+              std::string::npos);
   }
 }
 
@@ -333,7 +330,7 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
   ASSERT_EQ(Run({"--headless", "--play", "names.script"}).status, 0);
   const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - start);
-  ASSERT_EQ(Slurp(dir_ / "taxi.top"), after);
+  ASSERT_EQ(test::ReadFile(dir_ / "taxi.top"), after);
   std::mt19937 random(1224);
   for (int round = 0; round < 30; ++round) {
     Spit(dir_ / "taxi.top", negative);
@@ -341,7 +338,8 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (runTime.count() + 1)));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    ASSERT_TRUE(test::IsWholeTable(Slurp(dir_ / "taxi.top"))) << Slurp(dir_ / "taxi.top");
+    ASSERT_TRUE(test::IsWholeTable(test::ReadFile(dir_ / "taxi.top")))
+        << test::ReadFile(dir_ / "taxi.top");
     for (const std::string& name : Files()) {
       ASSERT_TRUE(name.rfind("taxi.top", 0) != 0 || name == "taxi.top" || name == "taxi.top.tmp" ||
                   name == "taxi.top.lock")
@@ -351,7 +349,7 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
   Spit(dir_ / "taxi.top", negative);
   const Result r = Run({"--headless", "--play", "names.script"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Slurp(dir_ / "taxi.top"), after);
+  EXPECT_EQ(test::ReadFile(dir_ / "taxi.top"), after);
   EXPECT_EQ(Files(), (std::vector<std::string>{"err.txt", "names.script", "out.txt", "taxi.top"}));
 }
 
@@ -366,7 +364,7 @@ TEST_F(Cli, ARecordingThatCannotBeWrittenIsReported) {
   const Result played = Run({"--mute", "--play", "quit.script", "--record", "rec.script"});
   if (played.err.find("has no window") != std::string::npos) GTEST_SKIP() << "no window built";
   ASSERT_EQ(played.status, 0) << played.err;
-  EXPECT_NE(Slurp(dir_ / "rec.script").find("key space"), std::string::npos);
+  EXPECT_NE(test::ReadFile(dir_ / "rec.script").find("key space"), std::string::npos);
 
   const Result full = Run({"--mute", "--play", "quit.script", "--record", "/dev/full"});
   EXPECT_EQ(full.status, 1) << full.err;

@@ -27,8 +27,10 @@
 #include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
 #include "platform/error_report.hpp"
+#include "platform/keys.hpp"
 #include "platform/services.hpp"
 #include "scores/high_scores.hpp"
+#include "support/error_of.hpp"
 #include "support/headless_play.hpp"
 #include "support/in_scratch_folder.hpp"
 #include "support/test_backend.hpp"
@@ -80,12 +82,9 @@ struct Stop {
 };
 
 Stop Catch(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const ErrorReport& report) {
-    return {report.number(), report.what()};
-  }
-  return {};
+  Stop stop;
+  stop.number = test::ErrorOf(run, &stop.text);
+  return stop.number < 0 ? Stop{} : stop;
 }
 
 // Runs `run` in a child process, as the user nobody when asked, and returns how it stopped
@@ -539,7 +538,7 @@ class GatedBackend : public HeadlessBackend {
       : HeadlessBackend(std::move(script)), ready_(ready), gate_(gate) {}
   InputItem pollInput() override {
     const InputItem item = HeadlessBackend::pollInput();
-    if (!passed_ && item.kind == InputItem::Key && item.character == '\r') {
+    if (!passed_ && item.kind == InputItem::Key && item.character == KeyEnter) {
       passed_ = true;
       char byte = 'r';
       if (::write(ready_, &byte, 1) != 1 || ::read(gate_, &byte, 1) < 0) ::_exit(252);

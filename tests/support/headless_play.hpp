@@ -89,7 +89,8 @@ PlayResult PlayScript(Script script, const PlaySetup& setup = {});
 // Parses the text as an input script and plays it; a parse error is the result's problem.
 PlayResult PlayScriptText(std::string_view text, const PlaySetup& setup = {});
 // Plays the whole program on any backend, with the state `g` (fresh, or as the caller wants the
-// program to find it), which the backend may watch while it runs.
+// program to find it), which the backend may watch while it runs. The result's services still
+// refer to the backend: it must outlive the result.
 PlayResult PlayProgram(Backend& backend, std::unique_ptr<GameState> g, const PlaySetup& setup = {});
 
 }  // namespace hk::test
