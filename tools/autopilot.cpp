@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/dispatcher.hpp"
@@ -100,7 +102,7 @@ float SegmentDist(Point p, Point a, Point b) {
 // landing, the points to the exit, and the exit.
 class Course {
  public:
-  explicit Course(const Route& r) : r_(r) {}
+  explicit Course(Route r) : r_(std::move(r)) {}
   int approach() const { return static_cast<int>(r_.toPad.size()); }
   int land() const { return approach() + 1; }
   int exitStart() const { return land() + 1; }
@@ -112,7 +114,9 @@ class Course {
     if (g.passengerOffset == 0) return r_.landPrefer;
     const float px = g.passengerBaseX + g.passengerOffset;
     float best = r_.landPrefer, bestD = 1e9f;
-    for (float x = r_.landLo; x <= r_.landHi; x += 1) {
+    // Whole pixels from landLo to landHi (the route's bounds are whole numbers).
+    for (int step = 0; r_.landLo + static_cast<float>(step) <= r_.landHi; ++step) {
+      const float x = r_.landLo + static_cast<float>(step);
       if (px >= x - 4 && px <= x + 24) continue;
       const float d = std::fabs(x - r_.landPrefer);
       if (d < bestD) {
@@ -327,6 +331,7 @@ SearchResult Search(const Snapshot& start, const Route& route, const Options& op
   const std::vector<Macro>& macros = Macros();
   const int threads = std::max(1, opt.threads);
   std::vector<std::unique_ptr<Sim>> sims;
+  sims.reserve(threads);
   for (int t = 0; t < threads; ++t) sims.push_back(std::make_unique<Sim>());
 
   std::vector<Node> nodes{{-1, -1}};
@@ -340,6 +345,7 @@ SearchResult Search(const Snapshot& start, const Route& route, const Options& op
     std::vector<std::optional<std::pair<int, int>>> exits(threads);  // (beam index, macro)
     std::vector<int> exitUsed(threads, 0);
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (int t = 0; t < threads; ++t) {
       pool.emplace_back([&, t] {
         Sim& sim = *sims[t];
@@ -438,7 +444,7 @@ SearchResult Search(const Snapshot& start, const Route& route, const Options& op
             made[i].wi = c.wi;
             made[i].snap = std::make_unique<Snapshot>();
             Save(*made[i].snap, g, sim.s);
-            if (lookahead > 0) future[i] = HasFuture(sim, *made[i].snap, lookahead);
+            if (lookahead > 0) future[i] = HasFuture(sim, *made[i].snap, lookahead) ? 1 : 0;
           }
         });
       }
@@ -673,9 +679,7 @@ void Usage() {
                "                 [--threads T] [--clock S] [--source DIR] [--name NAME]\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Options opt;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -776,4 +780,17 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "done in %.1f s, %d failed\n", Seconds(t0), failures);
   return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "autopilot: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "autopilot: stopped by an unknown exception\n");
+  }
+  return 1;
 }

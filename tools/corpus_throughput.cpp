@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(folder);
   std::printf("%zu scripts, %d rounds: %llu frames in %.3f s, %.0f frames/s\n", scripts.size(),
-              rounds - 1, static_cast<unsigned long long>(frames), seconds, frames / seconds);
+              rounds - 1, static_cast<unsigned long long>(frames), seconds,
+              static_cast<double>(frames) / seconds);
   return 0;
 }

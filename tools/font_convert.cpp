@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
       positional.push_back(a);
     }
   }
-  if (positional.size() > 0) hexPath = positional[0];
+  if (!positional.empty()) hexPath = positional[0];
   if (positional.size() > 1) outPath = positional[1];
 
   std::map<std::uint32_t, Glyph> glyphs;

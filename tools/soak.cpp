@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -214,9 +215,7 @@ class SoakPlayer : public hk::Backend {
   double clock_ = 40000, time_ = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::uint64_t frames = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10000000;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
 
@@ -252,7 +251,7 @@ int main(int argc, char** argv) {
   if (f.rssWarmKb == 0) f.rssWarmKb = f.rssStartKb;
 
   int levels = 0;
-  for (int i = 0; i < 25; ++i) levels += (f.levelsFlown >> i) & 1;
+  for (int i = 0; i < 25; ++i) levels += static_cast<int>((f.levelsFlown >> i) & 1U);
   const long growth = f.rssEndKb - f.rssWarmKb;
   std::printf("frames %llu in %.2f s (%.0f frames/s), %llu polls\n",
               static_cast<unsigned long long>(f.frames), seconds,
@@ -287,4 +286,17 @@ int main(int argc, char** argv) {
   }
 
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "soak: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "soak: stopped by an unknown exception\n");
+  }
+  return 1;
 }

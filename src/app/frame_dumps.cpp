@@ -37,7 +37,7 @@ std::string FrameFields(int frame, const InputItem& input, const ProbeLog& probe
     out += first ? "\n    " : ",\n    ";
     first = false;
     out += "{\"x\": " + std::to_string(p.x) + ", \"y\": " + std::to_string(p.y) +
-           ", \"colour\": " + std::to_string(p.colour) + ", \"rule\": \"" + ProbeRuleName(p.rule) +
+           ", \"colour\": " + std::to_string(p.colour) + R"(, "rule": ")" + ProbeRuleName(p.rule) +
            "\"}";
   }
   out += first ? "]" : "\n  ]";

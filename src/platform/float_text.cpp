@@ -265,6 +265,7 @@ struct Out {
 };
 
 template <class T>
+// NOLINTNEXTLINE(readability-non-const-parameter): the text is written through `out`
 char* WriteFloatT(char* first, char* last, T value, FloatForm form) {
   Out out{first, last};
   if (std::signbit(value) && !std::isnan(value)) out.put('-');
@@ -281,7 +282,7 @@ char* WriteFloatT(char* first, char* last, T value, FloatForm form) {
     out.put('0');
     return out.ok ? out.p : nullptr;
   }
-  Shortest s;
+  Shortest s{};
   FindShortest(Decode(std::fabs(value)), s);
   const int n = s.count, x = s.exponent;
 

@@ -19,7 +19,7 @@ struct KeyCode {
   bool isExtended(std::uint8_t scan) const {
     return length == 2 && chars[0] == 0 && static_cast<std::uint8_t>(chars[1]) == scan;
   }
-  std::string_view view() const { return std::string_view(chars, length); }
+  std::string_view view() const { return {chars, length}; }
 };
 
 class Keyboard {

@@ -13,10 +13,10 @@ LineText FirstItem(std::string_view line) {
   if (i < line.size() && line[i] == '"') {
     const std::size_t start = i + 1;
     const std::size_t end = line.find('"', start);
-    return LineText(line.substr(start, end == std::string_view::npos ? end : end - start));
+    return {line.substr(start, end == std::string_view::npos ? end : end - start)};
   }
   const std::size_t end = line.find(',', i);
-  return LineText(line.substr(i, end == std::string_view::npos ? end : end - i));
+  return {line.substr(i, end == std::string_view::npos ? end : end - i)};
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/screen.hpp"
 
@@ -109,10 +110,10 @@ bool SoftwareRenderer(bool accelerated, const char* glRenderer) {
   if (glRenderer == nullptr) return false;
   std::string name(glRenderer);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* word : {"llvmpipe", "softpipe", "software", "swiftshader"}) {
-    if (name.find(word) != std::string::npos) return true;
-  }
-  return false;
+  constexpr std::array<std::string_view, 4> Words = {"llvmpipe", "softpipe", "software",
+                                                     "swiftshader"};
+  return std::ranges::any_of(
+      Words, [&](std::string_view word) { return name.find(word) != std::string::npos; });
 }
 
 }  // namespace hk

@@ -14,10 +14,10 @@
 #include <stdexcept>
 
 #include "backend/sdl/key_map.hpp"
-#include "platform/stop_signal.hpp"
 #include "backend/sdl/library_noise.hpp"
 #include "backend/sdl/x11_window.hpp"
 #include "platform/screen.hpp"
+#include "platform/stop_signal.hpp"
 
 namespace hk {
 
@@ -63,12 +63,11 @@ bool GlSurelySoftware(SDL_Window* window) {
 #ifdef __linux__
   // A graphics card's driver needs its device files; without any, GL is Mesa's software one.
   std::error_code error;
-  if (!std::filesystem::exists("/dev/dri", error) &&
-      !std::filesystem::exists("/dev/nvidiactl", error)) {
-    return true;
-  }
-#endif
+  return !std::filesystem::exists("/dev/dri", error) &&
+         !std::filesystem::exists("/dev/nvidiactl", error);
+#else
   return false;
+#endif
 }
 
 void AudioCallback(void* user, Uint8* stream, int bytes) {
