@@ -101,6 +101,11 @@ EMSCRIPTEN_KEEPALIVE int hk_viewer_seek(int frame) {
   return viewer.seeker && viewer.seeker->seek(frame) ? 1 : 0;
 }
 
+// The same from the program's start, without the snapshots: what they save.
+EMSCRIPTEN_KEEPALIVE int hk_viewer_seek_from_start(int frame) {
+  return viewer.seeker && viewer.seeker->seek(frame, false) ? 1 : 0;
+}
+
 // The picture of the frame sought: 640 x 480 colour indices, row by row.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* hk_viewer_pixels() {
   return viewer.seeker->screen().pixels();

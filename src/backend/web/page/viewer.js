@@ -194,7 +194,7 @@
   }
 
   function valueText(v) {
-    return typeof v === 'string' ? JSON.stringify(v) : JSON.stringify(v);
+    return JSON.stringify(v);
   }
 
   function fillState(state, before) {
