@@ -18,7 +18,7 @@
     'tummanharmaa', 'vaaleansininen', 'vaaleanvihreä', 'vaaleansyaani', 'vaaleanpunainen',
     'vaaleanmagenta', 'keltainen', 'valkoinen',
   ];
-  // The members of a frame's dump that are not GameState fields.
+  // The members of a frame's dump that are not fields of the game's state.
   const FrameMembers = new Set(['frame', 'key', 'probes', 'probesDropped']);
 
   const $ = (id) => document.getElementById(id);
