@@ -19,18 +19,24 @@ add_custom_command(TARGET holvikiituri POST_BUILD
   VERBATIM)
 
 # The page: the web backend, the browser's run of the program, ASYNCIFY so that the game's
-# loops can sleep, the shipped high-score table inside the module.
+# loops can sleep, the shipped high-score table inside the module. The same module serves the
+# frame viewer (viewer.html, src/app/viewer_api.cpp), which calls it without running main.
 file(GLOB HK_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/*.cpp)
-add_executable(holvikiituri_web src/app/web_main.cpp ${HK_WEB_SOURCES})
-target_link_libraries(holvikiituri_web PRIVATE hkcore)
-set_target_properties(holvikiituri_web PROPERTIES OUTPUT_NAME holvikiituri
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
-target_link_options(holvikiituri_web PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
-  -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sTOTAL_STACK=1048576
-  "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording"
-  "-sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString"
-  "--embed-file=${CMAKE_SOURCE_DIR}/data/taxi.top@/shipped/taxi.top")
-set(HK_PAGE_FILES index.html holvikiituri.css page.js)
+function(hk_web_module target dir)
+  add_executable(${target} ${ARGN} ${HK_WEB_SOURCES})
+  target_link_libraries(${target} PRIVATE hkcore)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME holvikiituri RUNTIME_OUTPUT_DIRECTORY ${dir})
+  target_link_options(${target} PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sTOTAL_STACK=1048576
+    "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording,_malloc,_free"
+    "-sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString"
+    "--embed-file=${CMAKE_SOURCE_DIR}/data/taxi.top@/shipped/taxi.top")
+endfunction()
+hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src/app/viewer_api.cpp)
+# The module without the viewer's part, only for the figure of what the viewer adds.
+hk_web_module(holvikiituri_web_without_viewer ${CMAKE_BINARY_DIR}/without-viewer src/app/web_main.cpp)
+set_target_properties(holvikiituri_web_without_viewer PROPERTIES EXCLUDE_FROM_ALL ON)
+set(HK_PAGE_FILES index.html holvikiituri.css page.js viewer.html viewer.css viewer.js)
 foreach(f ${HK_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/src/backend/web/page/${f} ${CMAKE_BINARY_DIR}/site/${f} COPYONLY)
 endforeach()

@@ -196,12 +196,12 @@ const Screen& FrameSeeker::screen() const {
   return run_->services.screen;
 }
 
-bool FrameSeeker::seek(int frame) {
+bool FrameSeeker::seek(int frame, bool fromSnapshot) {
   if (frame < 1 || frame > frames()) return false;
   // The last snapshot from before the end of the frame before, so that the run passes it.
   const auto after = std::upper_bound(snapshots_.begin(), snapshots_.end(), frame - 1,
                                       [](int f, const Snapshot& s) { return f < s.polls; });
-  play(after == snapshots_.begin() ? nullptr : &*std::prev(after), frame);
+  play(after == snapshots_.begin() || !fromSnapshot ? nullptr : &*std::prev(after), frame);
   frame_ = frame;
   return true;
 }

@@ -54,7 +54,8 @@ class FrameSeeker {
   int snapshots() const;
 
   // Brings the program to frame 1..frames(); returns false for a frame that does not exist.
-  bool seek(int frame);
+  // Without snapshots it plays from the program's start (to measure what they save).
+  bool seek(int frame, bool fromSnapshot = true);
   int frame() const { return frame_; }
   // The program at the frame last sought.
   const Screen& screen() const;

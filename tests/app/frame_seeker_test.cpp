@@ -134,6 +134,8 @@ TEST_F(Seeker, FramesThatDoNotExist) {
   EXPECT_FALSE(seeker.seek(0));
   EXPECT_FALSE(seeker.seek(4));
   EXPECT_TRUE(seeker.seek(3));
+  EXPECT_TRUE(seeker.seek(2, false));
+  EXPECT_NE(seeker.frameJson().find("\"frame\": 2,"), std::string::npos);
 
   // Without taxi.top the program stops at its start with error 53: no frame exists.
   FrameSeeker none(script, "");

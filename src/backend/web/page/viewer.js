@@ -1,0 +1,427 @@
+// The frame viewer: any frame of an input script, with every pixel the rules read in it. The
+// game's module (holvikiituri.js, the same as the game page's) plays the script once and then
+// brings the program to whatever frame is asked for (src/app/viewer_api.cpp); this page draws
+// the picture, marks the probes over it, and shows the keys around the frame and the game
+// state with what changed since the frame before.
+//   viewer.html?play=URL[&frame=N]   a script from this site, opened at frame N
+// or a script from the file picker or dropped on the page.
+'use strict';
+
+(function () {
+  const Width = 640;
+  const Height = 480;
+  const Marks = { crash: 1, landing: 2, level: 4 };
+  const StripFrames = 8;  // frames shown on each side of the current one in the key strip
+  const ScaleKey = 'holvikiituri:viewer-scale';
+  const ColourNames = [
+    'musta', 'sininen', 'vihreä', 'syaani', 'punainen', 'magenta', 'ruskea', 'vaaleanharmaa',
+    'tummanharmaa', 'vaaleansininen', 'vaaleanvihreä', 'vaaleansyaani', 'vaaleanpunainen',
+    'vaaleanmagenta', 'keltainen', 'valkoinen',
+  ];
+  // The members of a frame's dump that are not fields of the game's state.
+  const FrameMembers = new Set(['frame', 'key', 'probes', 'probesDropped']);
+
+  const $ = (id) => document.getElementById(id);
+  const screenCanvas = $('screen');
+  const screenContext = screenCanvas.getContext('2d', { alpha: false });
+  const marksCanvas = $('marks');
+  const marksContext = marksCanvas.getContext('2d');
+  const slider = $('slider');
+  const frameInput = $('frame');
+  const tip = $('tip');
+
+  // What tests and measurements read.
+  const viewer = {
+    ready: false,      // a script is loaded and a frame drawn
+    frame: 0,
+    frames: 0,
+    snapshots: 0,
+    loadMs: null,      // playing the script through once
+    probes: [],        // the frame's probe log as the dump has it
+    scale: 2,
+    playing: false,
+    lastStep: null,    // { from, to, drawnMs, paintedMs } of the last button or key step
+    errorText: null,
+  };
+  window.holvikiituriViewer = viewer;
+
+  let module = null;
+  let palette = null;    // [[r, g, b], ...]
+  let palette32 = null;  // each colour as the canvas's 32-bit RGBA
+  let image = null;
+  let marks = null;      // a byte a frame: Marks
+  const keyTexts = new Map();
+
+  function showError(text) {
+    viewer.errorText = String(text);
+    $('error').textContent = viewer.errorText;
+    $('error').hidden = false;
+  }
+  window.addEventListener('error', (e) => showError(e.message || 'error'));
+  window.addEventListener('unhandledrejection', (e) => showError(String(e.reason)));
+
+  // --- loading --------------------------------------------------------------------------------
+
+  function load(bytes, name, frame) {
+    $('error').hidden = true;
+    const address = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, address);
+    const started = performance.now();
+    const frames = module._hk_viewer_load(address, bytes.length);
+    viewer.loadMs = performance.now() - started;
+    module._free(address);
+    const problem = module.UTF8ToString(module._hk_viewer_error());
+    if (frames < 0) {
+      showError(name + ': ' + problem);
+      return;
+    }
+    viewer.frames = frames;
+    viewer.snapshots = module._hk_viewer_snapshots();
+    marks = module.HEAPU8.slice(module._hk_viewer_marks(), module._hk_viewer_marks() + frames);
+    keyTexts.clear();
+    $('name').textContent = name + ': ' + frames + ' ruutua' + (problem ? ' – ' + problem : '');
+    $('frames').textContent = String(frames);
+    slider.max = String(Math.max(1, frames));
+    frameInput.max = String(Math.max(1, frames));
+    slider.disabled = frameInput.disabled = frames === 0;
+    if (frames === 0) {
+      showError(name + ': ei yhtään ruutua' + (problem ? ' (' + problem + ')' : ''));
+      return;
+    }
+    go(frame);
+    viewer.ready = true;
+  }
+
+  async function fetchScript(param) {
+    const url = new URL(param, location.href);
+    if (url.origin !== location.origin) {
+      throw new Error('?play= takes a script from this site only: ' + url.href);
+    }
+    const response = await fetch(url.href);
+    if (!response.ok) throw new Error('cannot fetch ' + url.href + ': ' + response.status);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  async function loadFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const url = new URL(location.href);
+    url.searchParams.delete('play');
+    url.searchParams.delete('frame');
+    history.replaceState(null, '', url.href);
+    load(bytes, file.name, 1);
+  }
+
+  $('file').addEventListener('change', (e) => {
+    if (e.target.files.length > 0) loadFile(e.target.files[0]).catch((err) => showError(err.message));
+    e.target.blur();
+  });
+  document.addEventListener('dragover', (e) => {
+    e.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    const file = e.dataTransfer.files[0];
+    if (file) loadFile(file).catch((err) => showError(err.message));
+  });
+
+  // --- one frame ------------------------------------------------------------------------------
+
+  function keyText(frame) {
+    if (!keyTexts.has(frame)) keyTexts.set(frame, JSON.parse(module.UTF8ToString(module._hk_viewer_key(frame))));
+    return keyTexts.get(frame);
+  }
+
+  function drawPicture() {
+    if (image === null) image = screenContext.createImageData(Width, Height);
+    const indices = module.HEAPU8.subarray(module._hk_viewer_pixels(), module._hk_viewer_pixels() + Width * Height);
+    const out = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < out.length; ++i) out[i] = palette32[indices[i] & 15];
+    screenContext.putImageData(image, 0, 0);
+  }
+
+  // A mark per probe: a ring one pixel wide in the colour found, framed by a contrasting line,
+  // around the pixel read (the pixel itself stays visible).
+  function unit() {
+    return viewer.scale * (window.devicePixelRatio || 1);
+  }
+  function drawMarks() {
+    const u = unit();
+    marksContext.clearRect(0, 0, marksCanvas.width, marksCanvas.height);
+    const ring = Math.max(1, Math.round(u / 2));
+    for (const p of viewer.probes) {
+      if (p.colour < 0) continue;
+      const [r, g, b] = palette[p.colour];
+      const light = r * 0.3 + g * 0.59 + b * 0.11 > 110;
+      const x = p.x * u, y = p.y * u;
+      marksContext.fillStyle = light ? '#000' : '#fff';
+      frame(x - 2 * ring - 1, y - 2 * ring - 1, u + 4 * ring + 2, 1);
+      marksContext.fillStyle = `rgb(${r},${g},${b})`;
+      frame(x - 2 * ring, y - 2 * ring, u + 4 * ring, ring);
+    }
+  }
+  function frame(x, y, size, width) {
+    marksContext.fillRect(x, y, size, width);
+    marksContext.fillRect(x, y + size - width, size, width);
+    marksContext.fillRect(x, y, width, size);
+    marksContext.fillRect(x + size - width, y, width, size);
+  }
+
+  function colourText(c) {
+    return c < 0 ? 'ruudun ulkopuolella' : c + ' ' + ColourNames[c];
+  }
+
+  function fillProbes() {
+    const list = $('probes');
+    list.textContent = '';
+    viewer.probes.forEach((p, i) => {
+      const item = document.createElement('li');
+      item.dataset.index = String(i);
+      if (p.colour >= 0) {
+        const swatch = document.createElement('span');
+        swatch.className = 'swatch';
+        swatch.style.background = `rgb(${palette[p.colour].join(',')})`;
+        item.append(swatch);
+      }
+      item.append(`${p.rule} (${p.x}, ${p.y}): ${colourText(p.colour)}`);
+      item.addEventListener('mouseenter', () => showTip([p], p.x, p.y));
+      item.addEventListener('mouseleave', hideTip);
+      list.append(item);
+    });
+    $('probe-count').textContent = '(' + viewer.probes.length + ')';
+  }
+
+  function valueText(v) {
+    return JSON.stringify(v);
+  }
+
+  function fillState(state, before) {
+    const body = $('state').tBodies[0];
+    body.textContent = '';
+    for (const [name, value] of Object.entries(state)) {
+      if (FrameMembers.has(name)) continue;
+      const row = body.insertRow();
+      row.dataset.field = name;
+      const was = before[name];
+      if (valueText(was) !== valueText(value)) {
+        row.className = 'changed';
+        row.title = 'ennen: ' + valueText(was);
+      }
+      row.insertCell().textContent = name;
+      row.insertCell().textContent = name === 'highScores'
+        ? value.map((e) => `${e.name} ${e.score}`).join(', ')
+        : valueText(value);
+    }
+  }
+
+  function fillKeys() {
+    const strip = $('keys');
+    strip.textContent = '';
+    const first = Math.max(1, Math.min(viewer.frame - StripFrames, viewer.frames - 2 * StripFrames));
+    const last = Math.min(viewer.frames, first + 2 * StripFrames);
+    for (let f = first; f <= last; ++f) {
+      const item = document.createElement('li');
+      const text = keyText(f);
+      item.dataset.frame = String(f);
+      if (text !== 'idle') item.classList.add('key');
+      if (f === viewer.frame) item.classList.add('current');
+      const number = document.createElement('small');
+      number.textContent = String(f);
+      item.append(number, text === 'idle' ? '·' : text.replace(/^key /, ''));
+      item.title = `ruutu ${f}: ${text}`;
+      item.addEventListener('click', () => go(f));
+      strip.append(item);
+    }
+  }
+
+  // Brings the viewer to a frame; `clicked` is the time of the click or key that asked for it.
+  function go(frame, clicked = null) {
+    const from = viewer.frame;
+    frame = Math.max(1, Math.min(viewer.frames, Math.round(frame) || 1));
+    module._hk_viewer_seek(frame);
+    viewer.frame = frame;
+    drawPicture();
+    const state = JSON.parse(module.UTF8ToString(module._hk_viewer_frame_json()));
+    viewer.probes = state.probes;
+    drawMarks();
+    if (clicked !== null) {
+      const step = { from, to: frame, drawnMs: performance.now() - clicked, paintedMs: null };
+      viewer.lastStep = step;
+      requestAnimationFrame(() => { step.paintedMs = performance.now() - clicked; });
+    }
+    const before = JSON.parse(module.UTF8ToString(module._hk_viewer_previous_json()));
+    fillState(state, before);
+    fillProbes();
+    fillKeys();
+    slider.value = String(frame);
+    frameInput.value = String(frame);
+    if (!viewer.playing) {
+      const url = new URL(location.href);
+      if (url.searchParams.has('play')) {
+        url.searchParams.set('frame', String(frame));
+        history.replaceState(null, '', url.href);
+      }
+    }
+  }
+
+  function step(by, clicked) {
+    if (viewer.frames > 0) go(viewer.frame + by, clicked);
+  }
+
+  function jump(kind, direction, clicked) {
+    const bit = Marks[kind];
+    for (let f = viewer.frame + direction; f >= 1 && f <= viewer.frames; f += direction) {
+      if (marks[f - 1] & bit) {
+        go(f, clicked);
+        return;
+      }
+    }
+  }
+
+  // --- hover ----------------------------------------------------------------------------------
+
+  function showTip(probes, x, y) {
+    tip.textContent = probes.map((p) => `${p.rule} (${p.x}, ${p.y})\n  ${colourText(p.colour)}`).join('\n');
+    tip.style.left = ((x + 3) * viewer.scale) + 'px';
+    tip.style.top = ((y + 3) * viewer.scale) + 'px';
+    tip.hidden = false;
+    for (const item of $('probes').children) {
+      item.classList.toggle('hover', probes.includes(viewer.probes[Number(item.dataset.index)]));
+    }
+  }
+  function hideTip() {
+    tip.hidden = true;
+    for (const item of $('probes').children) item.classList.remove('hover');
+  }
+
+  marksCanvas.addEventListener('mousemove', (e) => {
+    const x = e.offsetX / viewer.scale, y = e.offsetY / viewer.scale;
+    const reach = Math.max(3, 8 / viewer.scale);
+    let best = null, bestDistance = Infinity;
+    for (const p of viewer.probes) {
+      const d = Math.hypot(p.x + 0.5 - x, p.y + 0.5 - y);
+      if (d < bestDistance) [best, bestDistance] = [p, d];
+    }
+    if (best === null || bestDistance > reach) {
+      hideTip();
+      return;
+    }
+    showTip(viewer.probes.filter((p) => p.x === best.x && p.y === best.y), best.x, best.y);
+  });
+  marksCanvas.addEventListener('mouseleave', hideTip);
+
+  // --- scale ----------------------------------------------------------------------------------
+
+  function setScale(scale) {
+    viewer.scale = scale;
+    try { localStorage.setItem(ScaleKey, String(scale)); } catch (e) { /* no storage */ }
+    const ratio = window.devicePixelRatio || 1;
+    for (const c of [screenCanvas, marksCanvas]) {
+      c.style.width = (Width * scale) + 'px';
+      c.style.height = (Height * scale) + 'px';
+    }
+    marksCanvas.width = Math.round(Width * scale * ratio);
+    marksCanvas.height = Math.round(Height * scale * ratio);
+    for (const b of document.querySelectorAll('[data-scale]')) {
+      b.setAttribute('aria-pressed', Number(b.dataset.scale) === scale ? 'true' : 'false');
+    }
+    if (viewer.ready) drawMarks();
+  }
+  for (const b of document.querySelectorAll('[data-scale]')) {
+    b.addEventListener('click', () => setScale(Number(b.dataset.scale)));
+  }
+
+  // --- playing at the game's pace -------------------------------------------------------------
+
+  let playClock = 0;
+  let owed = 0;
+  function tick(now) {
+    if (!viewer.playing) return;
+    owed += (now - playClock) / 1000;
+    playClock = now;
+    const frameSeconds = module._hk_viewer_frame_seconds();
+    const frames = Math.floor(owed / frameSeconds);
+    if (frames > 0) {
+      owed -= frames * frameSeconds;
+      go(viewer.frame + frames);
+      if (viewer.frame >= viewer.frames) setPlaying(false);
+    }
+    requestAnimationFrame(tick);
+  }
+  function setPlaying(on) {
+    if (on && (!viewer.ready || viewer.frame >= viewer.frames)) return;
+    viewer.playing = on;
+    $('play').textContent = on ? 'Tauko' : 'Toista';
+    $('play').setAttribute('aria-pressed', on ? 'true' : 'false');
+    if (on) {
+      playClock = performance.now();
+      owed = 0;
+      requestAnimationFrame(tick);
+    } else {
+      go(viewer.frame);
+    }
+  }
+
+  // --- controls -------------------------------------------------------------------------------
+
+  for (const b of document.querySelectorAll('[data-step]')) {
+    b.addEventListener('click', (e) => step(Number(b.dataset.step), e.timeStamp));
+  }
+  for (const b of document.querySelectorAll('[data-jump]')) {
+    b.addEventListener('click', (e) => jump(b.dataset.jump, Number(b.dataset.dir), e.timeStamp));
+  }
+  $('play').addEventListener('click', () => setPlaying(!viewer.playing));
+  // A clicked button must not keep space and the arrows.
+  for (const b of document.querySelectorAll('button')) b.addEventListener('click', () => b.blur());
+  slider.addEventListener('input', () => go(Number(slider.value)));
+  frameInput.addEventListener('change', () => go(Number(frameInput.value)));
+
+  window.addEventListener('keydown', (e) => {
+    if (!viewer.ready || e.altKey || e.ctrlKey || e.metaKey) return;
+    if (e.target === frameInput && !['ArrowLeft', 'ArrowRight'].includes(e.key)) return;
+    if (e.key === 'ArrowLeft' || e.key === 'ArrowRight') {
+      e.preventDefault();
+      const by = (e.shiftKey ? 10 : 1) * (e.key === 'ArrowLeft' ? -1 : 1);
+      step(by, e.timeStamp);
+    } else if (e.key === ' ') {
+      e.preventDefault();
+      setPlaying(!viewer.playing);
+    }
+  });
+
+  // --- start ----------------------------------------------------------------------------------
+
+  async function start() {
+    const base = module._hk_viewer_palette();
+    palette = [];
+    palette32 = new Uint32Array(16);
+    const bytes = new Uint8Array(palette32.buffer);
+    for (let i = 0; i < 16; ++i) {
+      const rgb = Array.from(module.HEAPU8.subarray(base + 3 * i, base + 3 * i + 3));
+      palette.push(rgb);
+      bytes.set([rgb[0], rgb[1], rgb[2], 255], 4 * i);
+    }
+    const params = new URLSearchParams(location.search);
+    const play = params.get('play');
+    if (play !== null) {
+      const name = decodeURIComponent(new URL(play, location.href).pathname.split('/').pop());
+      load(await fetchScript(play), name || play, Number(params.get('frame')) || 1);
+    }
+  }
+
+  let stored = null;
+  try { stored = Number(localStorage.getItem(ScaleKey)); } catch (e) { /* no storage */ }
+  setScale([1, 2, 3].includes(stored) ? stored : (window.innerWidth >= 1700 ? 2 : 1));
+
+  window.Module = {
+    print: (text) => console.log(text),
+    printErr: (text) => console.log(text),
+    onAbort: (what) => showError('holvikiituri: ' + what),
+    onRuntimeInitialized: () => {
+      module = window.Module;
+      start().catch((e) => showError('holvikiituri: ' + e.message));
+    },
+  };
+})();
