@@ -15,7 +15,8 @@ struct PictureArea {
 };
 
 // The largest whole multiple of 640 x 480 that fits, centred; in an output smaller than
-// 640 x 480, the largest 4:3 rectangle that fits.
+// 640 x 480, the largest 4:3 rectangle that fits. Both ways of presenting (this one and the
+// GPU's) place the picture so, with bars around it.
 PictureArea FitPicture(int outWidth, int outHeight);
 
 // A rectangle of output pixels.

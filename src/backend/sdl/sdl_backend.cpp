@@ -114,13 +114,12 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     }
   }
   if (!driverAsked && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-    const std::string driver = SDL_GetCurrentVideoDriver();
+    const std::string fallback =
+        std::string("SDL fell back to its ") + SDL_GetCurrentVideoDriver() + " driver";
     SDL_Quit();
     StopWatchingX11Window();
-    throw NoDisplay(
-        "holvikiituri: no display: neither X11 nor Wayland answers (SDL fell back "
-        "to its " +
-        driver + " driver); set DISPLAY or run with --headless");
+    throw NoDisplay("holvikiituri: no display: neither X11 nor Wayland answers (" + fallback +
+                    "); set DISPLAY or run with --headless");
   }
   InstallStopSignals();
   // Controllers that cannot be opened only leave the game without them.

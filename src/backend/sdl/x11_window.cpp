@@ -29,7 +29,10 @@ Function LoadedFunction(const char* name) {
 
 extern "C" int OnXError(Display* display, XErrorEvent* error) {
   if (lost.load()) return 0;
-  if (watched.load() != 0 && error->resourceid == watched.load()) {
+  // Only "no such window" marks it lost; other errors about a live window (a focus request
+  // while it is not shown) are SDL's to handle.
+  const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (gone && watched.load() != 0 && error->resourceid == watched.load()) {
     lost.store(true);
     return 0;
   }
