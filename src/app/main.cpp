@@ -7,8 +7,8 @@
 #include "app/exit_status.hpp"
 #include "app/headless_run.hpp"
 #include "platform/printable_text.hpp"
-#ifdef HK_HAVE_SDL
-#include "app/window_run.hpp"
+#ifdef HK_HAVE_WINDOW
+#include "app/window_module.hpp"
 #endif
 
 int main(int argc, char** argv) {
@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     return hk::ExitUsage;
   }
   if (options->headless) return hk::RunHeadless(*options);
-#ifdef HK_HAVE_SDL
-  return hk::RunInWindow(*options);
+#ifdef HK_HAVE_WINDOW
+  return hk::RunWindowModule(*options);
 #else
   std::cerr << "holvikiituri: this build has no window; run it with --headless --play FILE\n";
   return hk::ExitUsage;

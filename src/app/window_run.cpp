@@ -123,3 +123,8 @@ int RunInWindow(const Options& options) {
 }
 
 }  // namespace hk
+
+// The module's entry, looked up by name when the program opens a window.
+extern "C" int hk_run_in_window(const hk::Options* options) {
+  return hk::RunInWindow(*options);
+}
