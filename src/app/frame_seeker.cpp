@@ -93,6 +93,8 @@ class FrameSeeker::Player : public Backend {
     if (polls_ == stopAt_ - 1) {
       *seeker_.previous_ = *g_;
       seeker_.previousWaiting_ = *running_;
+      std::copy_n(services_->screen.pixels(), ScreenWidth * ScreenHeight,
+                  seeker_.previousPixels_->begin());
     }
     if (polls_ == stopAt_ || polls_ == static_cast<int>(seeker_.polls_.size())) {
       return {InputItem::End, 0, 0};
@@ -172,6 +174,7 @@ FrameSeeker::FrameSeeker(const Script& script, std::string scores, int snapshotE
       snapshotEvery_(std::max(1, snapshotEvery)),
       g_(std::make_unique<GameState>()),
       previous_(std::make_unique<GameState>()),
+      previousPixels_(std::make_unique<std::array<std::uint8_t, ScreenWidth * ScreenHeight>>()),
       probes_(std::make_unique<ProbeLog>()) {
   ScriptPlayer input(script);
   clocks_.emplace_back(0, input.clock());

@@ -8,6 +8,7 @@
 // snapshot at or before N until the program asks for poll N + 1, and stops it there the way the
 // end of the input does: the state is that of a run whose script ended after poll N, which is
 // what --dump-frames writes (frame_dumps.hpp).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,8 @@ class FrameSeeker {
   // changed.
   const GameState& previousState() const { return *previous_; }
   ScreenId previousWaiting() const { return previousWaiting_; }
+  // Its picture: ScreenWidth * ScreenHeight colour indices, row by row.
+  const std::uint8_t* previousPixels() const { return previousPixels_->data(); }
   // The frame's state dump as --dump-frames writes it.
   std::string frameJson() const;
 
@@ -89,6 +92,7 @@ class FrameSeeker {
   std::unique_ptr<Run> run_;  // the services of the last run
   std::unique_ptr<GameState> g_;
   std::unique_ptr<GameState> previous_;
+  std::unique_ptr<std::array<std::uint8_t, ScreenWidth * ScreenHeight>> previousPixels_;
   std::unique_ptr<ProbeLog> probes_;
   ScreenId waiting_ = ScreenId::ProgramStart;
   ScreenId previousWaiting_ = ScreenId::ProgramStart;

@@ -111,6 +111,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* hk_viewer_pixels() {
   return viewer.seeker->screen().pixels();
 }
 
+// The picture of the frame before the one sought (the screen the probes of a crash read is
+// that one with the taxi drawn again, not the level intro that follows the crash).
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* hk_viewer_previous_pixels() {
+  return viewer.seeker->previousPixels();
+}
+
 // Red, green and blue of each of the 16 colours.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* hk_viewer_palette() {
   for (int i = 0; i < 16; ++i) {

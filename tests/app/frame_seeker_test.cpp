@@ -71,6 +71,12 @@ class Seeker : public test::InScratchFolder {
             ReadFile(dir() / "straight" / FrameName(frame - 1, "json")).substr(0, before.size()),
             before)
             << "before frame " << frame;
+        auto picture = std::make_unique<Screen>();
+        std::copy_n(seeker.previousPixels(), ScreenWidth * ScreenHeight, picture->pixels());
+        ASSERT_TRUE(WriteScreenPng(*picture, "before.png"));
+        EXPECT_TRUE(ReadFile("before.png") ==
+                    ReadFile(dir() / "straight" / FrameName(frame - 1, "png")))
+            << "picture before frame " << frame;
       }
       if (!same && ++bad == 5) return;
     }

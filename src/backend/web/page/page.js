@@ -208,6 +208,15 @@
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
+  // The recording in the frame viewer, at its last frame. The script goes over as a blob URL of
+  // this page, which the viewer (same site) can fetch while this page is open.
+  document.getElementById('open-viewer').addEventListener('click', () => {
+    const blob = new Blob([page.recording()], { type: 'text/plain' });
+    const viewer = new URL('viewer.html', location.href);
+    viewer.searchParams.set('play', URL.createObjectURL(blob));
+    viewer.searchParams.set('frame', 'end');
+    window.open(viewer.href, '_blank');
+  });
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   window.addEventListener('keydown', (e) => {
     if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {

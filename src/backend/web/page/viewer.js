@@ -3,7 +3,8 @@
 // brings the program to whatever frame is asked for (src/app/viewer_api.cpp); this page draws
 // the picture, marks the probes over it, and shows the keys around the frame and the game
 // state with what changed since the frame before.
-//   viewer.html?play=URL[&frame=N]   a script from this site, opened at frame N
+//   viewer.html?play=URL[&frame=N]   a script from this site, opened at frame N (or "end": the
+//                                    last frame)
 // or a script from the file picker or dropped on the page.
 'use strict';
 
@@ -40,6 +41,7 @@
     probes: [],        // the frame's probe log as the dump has it
     scale: 2,
     playing: false,
+    previousPicture: false,  // the picture of the frame before under this frame's marks
     lastStep: null,    // { from, to, drawnMs, paintedMs } of the last button or key step
     errorText: null,
   };
@@ -136,30 +138,37 @@
 
   function drawPicture() {
     if (image === null) image = screenContext.createImageData(Width, Height);
-    const indices = module.HEAPU8.subarray(module._hk_viewer_pixels(), module._hk_viewer_pixels() + Width * Height);
+    const address = viewer.previousPicture ? module._hk_viewer_previous_pixels() : module._hk_viewer_pixels();
+    const indices = module.HEAPU8.subarray(address, address + Width * Height);
     const out = new Uint32Array(image.data.buffer);
     for (let i = 0; i < out.length; ++i) out[i] = palette32[indices[i] & 15];
     screenContext.putImageData(image, 0, 0);
   }
 
-  // A mark per probe: a ring one pixel wide in the colour found, framed by a contrasting line,
-  // around the pixel read (the pixel itself stays visible).
+  // A mark per probe: a square ring in the colour found, framed by a contrasting line, one
+  // screen pixel clear of the pixel read (which stays visible). `markBox` is its place on the
+  // mark canvas, in that canvas's pixels.
   function unit() {
     return viewer.scale * (window.devicePixelRatio || 1);
   }
-  function drawMarks() {
+  function markBox(p) {
     const u = unit();
+    const ring = Math.max(2, Math.round(u / 2));
+    const inset = u + ring;
+    return { x: p.x * u - inset, y: p.y * u - inset, size: u + 2 * inset, ring };
+  }
+  viewer.markBox = markBox;
+  function drawMarks() {
     marksContext.clearRect(0, 0, marksCanvas.width, marksCanvas.height);
-    const ring = Math.max(1, Math.round(u / 2));
     for (const p of viewer.probes) {
       if (p.colour < 0) continue;
       const [r, g, b] = palette[p.colour];
       const light = r * 0.3 + g * 0.59 + b * 0.11 > 110;
-      const x = p.x * u, y = p.y * u;
+      const box = markBox(p);
       marksContext.fillStyle = light ? '#000' : '#fff';
-      frame(x - 2 * ring - 1, y - 2 * ring - 1, u + 4 * ring + 2, 1);
+      frame(box.x - 1, box.y - 1, box.size + 2, 1);
       marksContext.fillStyle = `rgb(${r},${g},${b})`;
-      frame(x - 2 * ring, y - 2 * ring, u + 4 * ring, ring);
+      frame(box.x, box.y, box.size, box.ring);
     }
   }
   function frame(x, y, size, width) {
@@ -239,7 +248,7 @@
   // Brings the viewer to a frame; `clicked` is the time of the click or key that asked for it.
   function go(frame, clicked = null) {
     const from = viewer.frame;
-    frame = Math.max(1, Math.min(viewer.frames, Math.round(frame) || 1));
+    frame = Math.max(1, Math.min(viewer.frames, Number.isNaN(frame) ? 1 : Math.round(frame)));
     module._hk_viewer_seek(frame);
     viewer.frame = frame;
     drawPicture();
@@ -284,8 +293,8 @@
 
   function showTip(probes, x, y) {
     tip.textContent = probes.map((p) => `${p.rule} (${p.x}, ${p.y})\n  ${colourText(p.colour)}`).join('\n');
-    tip.style.left = ((x + 3) * viewer.scale) + 'px';
-    tip.style.top = ((y + 3) * viewer.scale) + 'px';
+    tip.style.left = ((x + 12) * viewer.scale) + 'px';
+    tip.style.top = ((y + 6) * viewer.scale) + 'px';
     tip.hidden = false;
     for (const item of $('probes').children) {
       item.classList.toggle('hover', probes.includes(viewer.probes[Number(item.dataset.index)]));
@@ -373,6 +382,11 @@
     b.addEventListener('click', (e) => jump(b.dataset.jump, Number(b.dataset.dir), e.timeStamp));
   }
   $('play').addEventListener('click', () => setPlaying(!viewer.playing));
+  $('previous-picture').addEventListener('click', () => {
+    viewer.previousPicture = !viewer.previousPicture;
+    $('previous-picture').setAttribute('aria-pressed', viewer.previousPicture ? 'true' : 'false');
+    if (viewer.ready) go(viewer.frame);
+  });
   // A clicked button must not keep space and the arrows.
   for (const b of document.querySelectorAll('button')) b.addEventListener('click', () => b.blur());
   slider.addEventListener('input', () => go(Number(slider.value)));
@@ -406,8 +420,10 @@
     const params = new URLSearchParams(location.search);
     const play = params.get('play');
     if (play !== null) {
-      const name = decodeURIComponent(new URL(play, location.href).pathname.split('/').pop());
-      load(await fetchScript(play), name || play, Number(params.get('frame')) || 1);
+      const url = new URL(play, location.href);
+      const name = url.protocol === 'blob:' ? 'nauhoitus' : decodeURIComponent(url.pathname.split('/').pop());
+      const frame = params.get('frame') === 'end' ? Infinity : Number(params.get('frame')) || 1;
+      load(await fetchScript(play), name || play, frame);
     }
   }
 
