@@ -122,7 +122,8 @@ async function marksShown(page, palette) {
 
 // The viewer at `frame` shows exactly the native dump of it: picture, probe log, key, marks.
 async function expectFrame(page, native, frame) {
-  await page.waitForFunction((f) => window.holvikiituriViewer.frame === f, { timeout: 10000 }, frame);
+  await page.waitForFunction((f) => window.holvikiituriViewer.frame === f, { timeout: 10000 }, frame)
+    .catch(async () => assert.fail(`frame ${frame} expected, the viewer is at ${await page.evaluate(() => window.holvikiituriViewer.frame)}`));
   const dump = native.frames.get(frame);
   assert.ok(dump, `a native dump of frame ${frame}`);
   assert.equal(await page.evaluate(() => window.holvikiituriViewer.previousPicture), false);
@@ -150,7 +151,7 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
   });
 
   it('opens a replay at a frame and steps forward and back through the native dumps', async () => {
-    const native = await dumpFrames(nativeProgram, join(replayDir, 'level01.script'), 736, 760);
+    const native = await dumpFrames(nativeProgram, join(replayDir, 'level01.script'), 600, 1100);
     const page = await openPage();
     await openViewer(page, 'play=replays/level01.script&frame=748');
     await page.click('[data-scale="2"]');
@@ -176,9 +177,25 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
     // The address names the frame shown, so that a link opens it.
     assert.match(page.url(), /[?&]frame=757(&|$)/);
 
+    // Space plays at the game's pace (250 frames a second at slow-down 0) and pauses.
+    const started = await page.evaluate(() => performance.now());
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.holvikiituriViewer.frame >= 900, { timeout: 10000 });
+    await page.keyboard.press('Space');
+    const played = await page.evaluate((t) => ({ frame: window.holvikiituriViewer.frame,
+      seconds: (performance.now() - t) / 1000, playing: window.holvikiituriViewer.playing }), started);
+    assert.equal(played.playing, false);
+    const rate = (played.frame - 757) / played.seconds;
+    assert.ok(rate > 150 && rate < 350, `${rate.toFixed(0)} frames a second`);
+    await expectFrame(page, native, played.frame);
+    await page.keyboard.press('ArrowLeft');
+    await expectFrame(page, native, played.frame - 1);
+    await page.click('[data-step="-250"]');
+    await expectFrame(page, native, played.frame - 251);
+
     // At 3x too the marks sit over the probes.
     await page.click('[data-scale="3"]');
-    await expectFrame(page, native, 757);
+    await expectFrame(page, native, played.frame - 251);
     await page.closeAll();
   });
 
