@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/json_reader.hpp"
+#include "core/colours.hpp"
 #include "platform/cp437.hpp"
 #include "platform/screen.hpp"
 #include "support/headless_play.hpp"
@@ -285,17 +286,17 @@ TEST_F(FrameDumps, ProbeLogsHoldWhatTheRulesRead) {
       {"level 1 landing: both feet on the pad's green edge",
        CorpusScript("tests/replays/level01.script"),
        748,
-       {{"pad-left-foot", 146, 400, 2}, {"pad-right-foot", 166, 400, 2}},
+       {{"pad-left-foot", 146, 400, Green}, {"pad-right-foot", 166, 400, Green}},
        "passengerAboard",
        0,
        1},
       {"red-wall crash: the roof probe finds the top border",
        CorpusScript("tests/e2e/scripts/flow_game_over.script"),
        206,
-       {{"red-left", 298, 45, 0},
-        {"red-right", 322, 45, 0},
-        {"red-below", 300, 52, 0},
-        {"red-above", 300, 40, 4}},
+       {{"red-left", 298, 45, Black},
+        {"red-right", 322, 45, Black},
+        {"red-below", 300, 52, Black},
+        {"red-above", 300, 40, Red}},
        "taxisLeft",
        5,
        4,
@@ -303,7 +304,7 @@ TEST_F(FrameDumps, ProbeLogsHoldWhatTheRulesRead) {
       {"brown bounce: the body's underside on the brown line, sinking slowly",
        BrownBounceScript,
        1595,
-       {{"brown-floor", 310, 230, 6}},
+       {{"brown-floor", 310, 230, Brown}},
        "velY",
        0.15770209f,
        -0.15780209f},
@@ -311,14 +312,14 @@ TEST_F(FrameDumps, ProbeLogsHoldWhatTheRulesRead) {
        CorpusScript("tests/replays/level04.script"),
        479,
        // The second test already sees the taxi in the lower half.
-       {{"cyan-upper", 80, 149, 3}, {"cyan-lower", 80, 350, 0}},
+       {{"cyan-upper", 80, 149, Cyan}, {"cyan-lower", 80, 350, Black}},
        "taxiY",
        149.10927f,
        350},
       {"level 9: ball A's centre read under the ball",
        CorpusScript("tests/replays/level09.script"),
        300,
-       {{"ball-a", 110, 333, 7}},
+       {{"ball-a", 110, 333, LightGrey}},
        "ballAX",
        109,
        110},
@@ -387,7 +388,7 @@ TEST_F(FrameDumps, ALandingFrameReadsEveryTaxiProbeAtItsOffset) {
   for (const test::Json& p : before.at("probes").items) {
     if (p.at("rule").text.rfind("pad-", 0) == 0 &&
         p.at("rule").text.find("foot") != std::string::npos) {
-      EXPECT_NE(Int(p.at("colour")), 2) << p.at("rule").text;
+      EXPECT_NE(Int(p.at("colour")), Green) << p.at("rule").text;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/colours.hpp"
 #include "platform/screen.hpp"
 
 namespace hk {
@@ -14,8 +15,8 @@ namespace {
 
 TEST(ProbeLog, RecordsEveryReadAsTheRulesSawIt) {
   auto screen = std::make_unique<Screen>();
-  screen->pixels()[401 * ScreenWidth + 101] = 14;
-  screen->pixels()[0] = 4;
+  screen->pixels()[401 * ScreenWidth + 101] = Yellow;
+  screen->pixels()[0] = Red;
   ProbeLog log;
   screen->SetProbeLog(&log);
   struct Case {
@@ -24,10 +25,10 @@ TEST(ProbeLog, RecordsEveryReadAsTheRulesSawIt) {
     int px, py, colour;  // the point read after rounding, and what it held
   };
   const Case cases[] = {
-      {101.0f, 401.0f, ProbeRule::PadCornerLeft, 101, 401, 14},
-      {100.5f, 400.5f, ProbeRule::PadLeftFoot, 100, 400, 0},  // halves to even
-      {101.5f, 401.4999f, ProbeRule::PadRightFoot, 102, 401, 0},
-      {0.4f, -0.5f, ProbeRule::RedLeft, 0, 0, 4},     // -0.5 rounds to -0
+      {101.0f, 401.0f, ProbeRule::PadCornerLeft, 101, 401, Yellow},
+      {100.5f, 400.5f, ProbeRule::PadLeftFoot, 100, 400, Black},  // halves to even
+      {101.5f, 401.4999f, ProbeRule::PadRightFoot, 102, 401, Black},
+      {0.4f, -0.5f, ProbeRule::RedLeft, 0, 0, Red},   // -0.5 rounds to -0
       {-1.0f, 5.0f, ProbeRule::RedAbove, -1, 5, -1},  // off the screen
       {640.0f, 479.0f, ProbeRule::Unnamed, 640, 479, -1},
   };
@@ -43,14 +44,14 @@ TEST(ProbeLog, RecordsEveryReadAsTheRulesSawIt) {
 
   // Detached, the screen reads the same and records nothing.
   screen->SetProbeLog(nullptr);
-  EXPECT_EQ(screen->PixelColour(101, 401), 14);
+  EXPECT_EQ(screen->PixelColour(101, 401), Yellow);
   EXPECT_EQ(log.probes().size(), std::size(cases));
 }
 
 TEST(ProbeLog, AFullLogCountsWhatItDrops) {
   auto log = std::make_unique<ProbeLog>();
   for (std::size_t i = 0; i < ProbeLog::Capacity + 3; ++i) {
-    log->record(static_cast<int>(i), 1, 2, ProbeRule::BallA);
+    log->record(static_cast<int>(i), 1, LightGrey, ProbeRule::BallA);
   }
   EXPECT_EQ(log->probes().size(), ProbeLog::Capacity);
   EXPECT_EQ(log->probes().back().x, static_cast<int>(ProbeLog::Capacity) - 1);

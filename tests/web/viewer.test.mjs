@@ -236,6 +236,32 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
     await page.closeAll();
   });
 
+  it('takes a script from the file picker or dropped on the page', async () => {
+    const script = join(replayDir, 'level01.script');
+    const native = await dumpFrames(nativeProgram, script, 748, 748);
+    const page = await openPage();
+    await page.goto(siteUrl + 'viewer.html');
+    await page.waitForFunction(() => typeof window.Module?._hk_viewer_load === 'function' && window.Module.calledRun);
+    const picker = await page.$('#file');
+    await picker.uploadFile(script);
+    await page.waitForFunction(() => window.holvikiituriViewer.ready);
+    assert.equal(await page.evaluate(() => window.holvikiituriViewer.frames), 1499);
+    // From the start, the next landing is the one at frame 748.
+    await page.click('[data-jump="landing"][data-dir="1"]');
+    await expectFrame(page, native, 748);
+
+    // A dropped file replaces it.
+    const text = await readFile(join(e2eDir, 'flow_game_over.script'), 'utf8');
+    await page.evaluate((t) => {
+      const data = new DataTransfer();
+      data.items.add(new File([t], 'dropped.script', { type: 'text/plain' }));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, text);
+    await page.waitForFunction(() => window.holvikiituriViewer.frames === 3164 && window.holvikiituriViewer.frame === 1);
+    assert.match(await page.$eval('#name', (e) => e.textContent), /^dropped\.script: 3164/);
+    await page.closeAll();
+  });
+
   it('the game page opens its recording in the viewer at the last frame', async () => {
     const page = await openPage();
     await page.goto(siteUrl);
