@@ -112,8 +112,9 @@ bool SoftwareRenderer(bool accelerated, const char* glRenderer) {
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   constexpr std::array<std::string_view, 4> Words = {"llvmpipe", "softpipe", "software",
                                                      "swiftshader"};
-  return std::ranges::any_of(
-      Words, [&](std::string_view word) { return name.find(word) != std::string::npos; });
+  // Not std::ranges::any_of: the libc++ of the Emscripten builds does not have it.
+  return std::any_of(Words.begin(), Words.end(),
+                     [&](std::string_view word) { return name.find(word) != std::string::npos; });
 }
 
 }  // namespace hk
