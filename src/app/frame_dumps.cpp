@@ -55,7 +55,7 @@ void FrameDumpBackend::watch(const GameState& g, Services& s, const ScreenId& ru
 InputItem FrameDumpBackend::pollInput() {
   // Asking for the next poll ends the frame of the last one.
   if (!frameEnded_) endFrame(*running_);
-  const InputItem item = inner_.pollInput();
+  const InputItem item = inner().pollInput();
   if (item.kind == InputItem::End) return item;
   ++polls_;
   lastInput_ = item;

@@ -11,7 +11,7 @@
 #include "app/command_line.hpp"
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
-#include "platform/backend.hpp"
+#include "platform/backend_relay.hpp"
 #include "platform/probe_log.hpp"
 #include "platform/services.hpp"
 
@@ -19,10 +19,10 @@ namespace hk {
 
 // Passes everything on to the backend it wraps and counts the polls that find input; at each
 // frame's end in the range it writes the frame's dumps into the folder.
-class FrameDumpBackend : public Backend {
+class FrameDumpBackend : public BackendRelay {
  public:
   FrameDumpBackend(Backend& inner, FrameRange range, std::string folder)
-      : inner_(inner), range_(range), folder_(std::move(folder)) {}
+      : BackendRelay(inner), range_(range), folder_(std::move(folder)) {}
 
   // What the dumps show: the state, the services' screen (which gets the probe log) and the
   // screen routine that runs (runProgram keeps it up to date).
@@ -37,21 +37,10 @@ class FrameDumpBackend : public Backend {
   const std::string& failedPath() const { return failedPath_; }
 
   InputItem pollInput() override;
-  void waitForInput() override { inner_.waitForInput(); }
-  double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
-  double now() override { return inner_.now(); }
-  void sleepUntil(double t) override { inner_.sleepUntil(t); }
-  void present(const Screen& screen) override { inner_.present(screen); }
-  void playTone(double hz, double soundSeconds, double silentSeconds) override {
-    inner_.playTone(hz, soundSeconds, silentSeconds);
-  }
-  void paceFrame(double seconds) override { inner_.paceFrame(seconds); }
-  void setLineInput(bool on) override { inner_.setLineInput(on); }
 
  private:
   void endFrame(ScreenId waiting);
 
-  Backend& inner_;
   FrameRange range_;
   std::string folder_;
   const GameState* g_ = nullptr;

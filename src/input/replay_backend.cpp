@@ -15,25 +15,25 @@ InputItem ReplayBackend::pollInput() {
     if (item.kind != InputItem::End) {
       // The live backend still sees every poll (its window events, a close, a stop signal);
       // its keys are not the game's while the script plays.
-      if (live_.pollInput().kind == InputItem::End) return {InputItem::End, 0, 0};
+      if (inner().pollInput().kind == InputItem::End) return {InputItem::End, 0, 0};
       return item;
     }
     // The script is used up: the live input takes over at this very poll.
     script_.reset();
   }
-  return live_.pollInput();
+  return inner().pollInput();
 }
 
 void ReplayBackend::waitForInput() {
   if (!script_) {
-    live_.waitForInput();
+    inner().waitForInput();
     return;
   }
-  live_.sleepUntil(live_.now() + ReplayedWaitSeconds);
+  inner().sleepUntil(inner().now() + ReplayedWaitSeconds);
 }
 
 double ReplayBackend::secondsSinceMidnight() {
-  return script_ ? script_->clock() : live_.secondsSinceMidnight();
+  return script_ ? script_->clock() : inner().secondsSinceMidnight();
 }
 
 }  // namespace hk

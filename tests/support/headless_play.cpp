@@ -9,6 +9,7 @@
 
 #include "app/dispatcher.hpp"
 #include "backend/headless/headless_backend.hpp"
+#include "platform/backend_relay.hpp"
 #include "platform/error_report.hpp"
 #include "platform/services.hpp"
 #include "support/scratch_folder.hpp"
@@ -29,30 +30,18 @@ class CountingHeadless final : public HeadlessBackend {
 };
 
 // Any backend, counting frames and presents on the way through.
-class CountingForward final : public Backend {
+class CountingForward final : public BackendRelay {
  public:
-  explicit CountingForward(Backend& inner) : inner_(inner) {}
-  InputItem pollInput() override { return inner_.pollInput(); }
-  void waitForInput() override { inner_.waitForInput(); }
-  double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
-  double now() override { return inner_.now(); }
-  void sleepUntil(double t) override { inner_.sleepUntil(t); }
+  using BackendRelay::BackendRelay;
   void present(const Screen& screen) override {
     ++presents;
-    inner_.present(screen);
-  }
-  void playTone(double hz, double sound, double silent) override {
-    inner_.playTone(hz, sound, silent);
+    BackendRelay::present(screen);
   }
   void paceFrame(double seconds) override {
     ++frames;
-    inner_.paceFrame(seconds);
+    BackendRelay::paceFrame(seconds);
   }
-  void setLineInput(bool on) override { inner_.setLineInput(on); }
   std::uint64_t frames = 0, presents = 0;
-
- private:
-  Backend& inner_;
 };
 
 // Writes the seed files into the working directory; the name of the first that fails.
