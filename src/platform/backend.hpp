@@ -16,6 +16,10 @@ struct InputItem {
   Kind kind = Idle;
   std::uint8_t character = 0;  // character code 0..255; 0 for an extended key
   std::uint8_t scan = 0;       // scan code, meaningful when character is 0
+
+  // A key event of a character, and of an extended key by its scan code.
+  static constexpr InputItem Character(std::uint8_t c) { return {Key, c, 0}; }
+  static constexpr InputItem Extended(std::uint8_t scanCode) { return {Key, 0, scanCode}; }
 };
 
 class Backend {

@@ -15,13 +15,13 @@ std::size_t Index(PadControl control) {
 InputItem PadKeyItem(PadControl control) {
   switch (control) {
     case PadControl::Up:
-      return {InputItem::Key, 0, ScanUp};
+      return InputItem::Extended(ScanUp);
     case PadControl::Down:
-      return {InputItem::Key, 0, ScanDown};
+      return InputItem::Extended(ScanDown);
     case PadControl::Left:
-      return {InputItem::Key, 0, ScanLeft};
+      return InputItem::Extended(ScanLeft);
     case PadControl::Right:
-      return {InputItem::Key, 0, ScanRight};
+      return InputItem::Extended(ScanRight);
     case PadControl::South:
       return {InputItem::Key, KeySpace, 0};
     case PadControl::Start:

@@ -7,12 +7,8 @@ namespace hk {
 
 namespace {
 
-InputItem Character(std::uint8_t c) {
-  return {InputItem::Key, c, 0};
-}
-InputItem Extended(std::uint8_t scan) {
-  return {InputItem::Key, 0, scan};
-}
+constexpr auto Character = InputItem::Character;
+constexpr auto Extended = InputItem::Extended;
 
 std::optional<std::uint8_t> ArrowScan(SDL_Keycode key, SDL_Scancode scan, Uint16 mod) {
   switch (scan) {
