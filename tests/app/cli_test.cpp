@@ -20,6 +20,7 @@
 #include "app/json_reader.hpp"
 #include "support/headless_play.hpp"
 #include "support/scratch_folder.hpp"
+#include "support/shell_words.hpp"
 #include "support/whole_table.hpp"
 
 namespace hk {
@@ -27,22 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string Quote(const std::string& s) {
-  std::string q(1, '\'');
-  for (char c : s) {
-    if (c == '\'') {
-      q.append("'\\''");
-    } else {
-      q.push_back(c);
-    }
-  }
-  q.push_back('\'');
-  return q;
-}
+using test::ShellQuote;
+using test::WriteBytesTo;
 
 class Cli : public testing::Test {
  protected:
@@ -69,14 +56,14 @@ class Cli : public testing::Test {
 
   // Runs the game in the scratch folder with the given arguments.
   Result Run(const std::vector<std::string>& args) {
-    std::string cmd = "cd " + Quote(dir_.string()) + " && " + Quote(game_);
+    std::string cmd = "cd " + ShellQuote(dir_.string()) + " && " + ShellQuote(game_);
     for (const std::string& a : args) {
       cmd.push_back(' ');
-      cmd.append(Quote(a));
+      cmd.append(ShellQuote(a));
     }
     cmd += " >out.txt 2>err.txt </dev/null";
     // A run that hangs ends after a while, with the status of timeout.
-    cmd = "timeout 20 sh -c " + Quote(cmd);
+    cmd = "timeout 20 sh -c " + ShellQuote(cmd);
     const int raw = std::system(cmd.c_str());
     Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadFile(dir_ / "out.txt"),
              test::ReadFile(dir_ / "err.txt")};
@@ -140,7 +127,7 @@ TEST_F(Cli, BadCommandLinesExitWithTwo) {
 }
 
 TEST_F(Cli, ScriptProblemsExitWithTwoAndSayWhere) {
-  Spit(dir_ / "bad.script", "idle 1\n# fine so far\nkey sideways\n");
+  WriteBytesTo(dir_ / "bad.script", "idle 1\n# fine so far\nkey sideways\n");
   const Result bad = Run({"--headless", "--play", "bad.script"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("line 3"), std::string::npos) << bad.err;
@@ -152,8 +139,8 @@ TEST_F(Cli, ScriptProblemsExitWithTwoAndSayWhere) {
 }
 
 TEST_F(Cli, HeadlessRunWritesBothDumps) {
-  Spit(dir_ / "taxi.top", "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n");
-  Spit(dir_ / "s.script", "idle 5\n");
+  WriteBytesTo(dir_ / "taxi.top", "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n");
+  WriteBytesTo(dir_ / "s.script", "idle 5\n");
   const Result r =
       Run({"--headless", "--play", "s.script", "--dump-screen", "s.png", "--dump-state", "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -193,7 +180,7 @@ TEST_F(Cli, HeadlessRunWritesBothDumps) {
 
 TEST_F(Cli, ErrorReportExitsWithOneAndItsNumber) {
   // No taxi.top in the folder: the program start cannot read the scores.
-  Spit(dir_ / "s.script", "idle 5\n");
+  WriteBytesTo(dir_ / "s.script", "idle 5\n");
   const Result r = Run({"--headless", "--play", "s.script", "--dump-state", "s.json"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("53"), std::string::npos) << r.err;
@@ -203,7 +190,7 @@ TEST_F(Cli, ErrorReportExitsWithOneAndItsNumber) {
 // A taxi.top that is no regular file ends the program at once with the report; a named pipe
 // with no writer used to hold it for good.
 TEST_F(Cli, ATableThatIsNoRegularFileEndsTheProgramAtOnce) {
-  Spit(dir_ / "s.script", "idle 5\n");
+  WriteBytesTo(dir_ / "s.script", "idle 5\n");
   ASSERT_EQ(::mkfifo((dir_ / "taxi.top").c_str(), 0644), 0);
   const Result r = Run({"--headless", "--play", "s.script"});
   EXPECT_EQ(r.status, 1) << r.err;
@@ -215,7 +202,7 @@ TEST_F(Cli, ATableThatIsNoRegularFileEndsTheProgramAtOnce) {
 // a message naming the file; a folder used to run as an empty script, /dev/zero to fill the
 // memory, a named pipe to wait for ever.
 TEST_F(Cli, OnlyRegularScriptsOfBoundedSizeArePlayed) {
-  Spit(dir_ / "taxi.top", Table);
+  WriteBytesTo(dir_ / "taxi.top", Table);
   fs::create_directory(dir_ / "folder.script");
   ASSERT_EQ(::mkfifo((dir_ / "pipe.script").c_str(), 0644), 0);
   {
@@ -245,8 +232,8 @@ TEST_F(Cli, OnlyRegularScriptsOfBoundedSizeArePlayed) {
 // device whose writes fail used to be removed); a dump naming the script or taxi.top is refused
 // before the run, leaving both as they were.
 TEST_F(Cli, DumpsNeverRemoveOrOverwriteWhatIsNotTheirs) {
-  Spit(dir_ / "taxi.top", Table);
-  Spit(dir_ / "s.script", "idle 5\n");
+  WriteBytesTo(dir_ / "taxi.top", Table);
+  WriteBytesTo(dir_ / "s.script", "idle 5\n");
   fs::create_symlink("/dev/full", dir_ / "full.png");
   const Result full = Run({"--headless", "--play", "s.script", "--dump-screen", "full.png"});
   EXPECT_EQ(full.status, 1) << full.err;
@@ -274,7 +261,7 @@ TEST_F(Cli, DumpsNeverRemoveOrOverwriteWhatIsNotTheirs) {
   }
 
   // A dump that goes through replaces an old file of that name in one piece.
-  Spit(dir_ / "s.json", "old");
+  WriteBytesTo(dir_ / "s.json", "old");
   const Result ok = Run({"--headless", "--play", "s.script", "--dump-state", "s.json"});
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(test::ReadFile(dir_ / "s.json").substr(0, 2), "{\n");
@@ -283,8 +270,8 @@ TEST_F(Cli, DumpsNeverRemoveOrOverwriteWhatIsNotTheirs) {
 // Messages that echo an option or a script line show control bytes as escapes, so that they
 // cannot reach the terminal.
 TEST_F(Cli, EchoedTextHasNoControlBytes) {
-  Spit(dir_ / "taxi.top", Table);
-  Spit(dir_ / "esc.script", "idle 1\nkey up \x1b[2J\n");
+  WriteBytesTo(dir_ / "taxi.top", Table);
+  WriteBytesTo(dir_ / "esc.script", "idle 1\nkey up \x1b[2J\n");
   const Result badScript = Run({"--headless", "--play", "esc.script"});
   const Result badOption = Run({"--bogus\x1b]0;title\x07"});
   const Result badScale = Run({"--scale", "1\r2"});
@@ -300,8 +287,8 @@ TEST_F(Cli, EchoedTextHasNoControlBytes) {
 // SIGTERM and SIGINT end a headless run as the end of its script does: status 0, and the
 // dumps are written; before, the signal killed the run on the spot.
 TEST_F(Cli, StopSignalsEndAHeadlessRunCleanly) {
-  Spit(dir_ / "taxi.top", Table);
-  Spit(dir_ / "long.script", "idle 1000000000\n");
+  WriteBytesTo(dir_ / "taxi.top", Table);
+  WriteBytesTo(dir_ / "long.script", "idle 1000000000\n");
   for (const int signal : {SIGTERM, SIGINT}) {
     fs::remove(dir_ / "s.json");
     const pid_t pid = Start({"--headless", "--play", "long.script", "--dump-state", "s.json"});
@@ -321,11 +308,11 @@ TEST_F(Cli, StopSignalsEndAHeadlessRunCleanly) {
 TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
   const std::string negative = "\"A\",-1,\"B\",-2,\"C\",-3\r\n";
   const std::string after = "\"Eka\",0,\"Toka\",0,\"Kolmas\",0\r\n";
-  Spit(dir_ / "names.script",
-       "idle 3\ntext Eka\nkey enter\nidle 2\ntext Toka\nkey enter\nidle 2\ntext Kolmas\n"
-       "key enter\nidle 3\n");
+  WriteBytesTo(dir_ / "names.script",
+               "idle 3\ntext Eka\nkey enter\nidle 2\ntext Toka\nkey enter\nidle 2\ntext Kolmas\n"
+               "key enter\nidle 3\n");
   // The kills fall anywhere in the time a whole run takes.
-  Spit(dir_ / "taxi.top", negative);
+  WriteBytesTo(dir_ / "taxi.top", negative);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Run({"--headless", "--play", "names.script"}).status, 0);
   const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -333,7 +320,7 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
   ASSERT_EQ(test::ReadFile(dir_ / "taxi.top"), after);
   std::mt19937 random(1224);
   for (int round = 0; round < 30; ++round) {
-    Spit(dir_ / "taxi.top", negative);
+    WriteBytesTo(dir_ / "taxi.top", negative);
     const pid_t pid = Start({"--headless", "--play", "names.script"});
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (runTime.count() + 1)));
     ::kill(pid, SIGKILL);
@@ -346,7 +333,7 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
           << "round " << round << " left " << name;
     }
   }
-  Spit(dir_ / "taxi.top", negative);
+  WriteBytesTo(dir_ / "taxi.top", negative);
   const Result r = Run({"--headless", "--play", "names.script"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(test::ReadFile(dir_ / "taxi.top"), after);
@@ -356,9 +343,9 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
 // A recording onto a full disk is reported once the game has ended its own way, and the run
 // ends with status 1; it used to end with 0 and an empty recording.
 TEST_F(Cli, ARecordingThatCannotBeWrittenIsReported) {
-  Spit(dir_ / "taxi.top", Table);
+  WriteBytesTo(dir_ / "taxi.top", Table);
   // From the first menu item up to "Lopetus": the game ends by itself.
-  Spit(dir_ / "quit.script", "idle 2\nkey up\nkey space\nidle 2\n");
+  WriteBytesTo(dir_ / "quit.script", "idle 2\nkey up\nkey space\nidle 2\n");
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const Result played = Run({"--mute", "--play", "quit.script", "--record", "rec.script"});

@@ -19,6 +19,7 @@
 #include "platform/cp437.hpp"
 #include "platform/screen.hpp"
 #include "support/headless_play.hpp"
+#include "support/shell_words.hpp"
 
 namespace hk {
 namespace {
@@ -31,22 +32,8 @@ std::string Slurp(const fs::path& p) {
   return test::ReadFile(p);
 }
 
-void Spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string Quote(const std::string& s) {
-  std::string q(1, '\'');
-  for (char c : s) {
-    if (c == '\'') {
-      q.append("'\\''");
-    } else {
-      q.push_back(c);
-    }
-  }
-  q.push_back('\'');
-  return q;
-}
+using test::ShellQuote;
+using test::WriteBytesTo;
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -126,10 +113,10 @@ class FrameDumps : public testing::Test {
     fs::create_directories(at);
     fs::copy_file(SourceDir() / "data/taxi.top", at / "taxi.top",
                   fs::copy_options::overwrite_existing);
-    std::string cmd = "cd " + Quote(at.string()) + " && " + Quote(game_);
+    std::string cmd = "cd " + ShellQuote(at.string()) + " && " + ShellQuote(game_);
     for (const std::string& a : args) {
       cmd.push_back(' ');
-      cmd.append(Quote(a));
+      cmd.append(ShellQuote(a));
     }
     cmd += " >/dev/null 2>err.txt </dev/null";
     const int raw = std::system(cmd.c_str());
@@ -139,7 +126,7 @@ class FrameDumps : public testing::Test {
   // The frames FIRST..LAST of `script` (a text) written by one --dump-frames run, into
   // frames/ of the scratch folder.
   Result DumpFrames(const std::string& script, const std::string& range) {
-    Spit(dir_ / "whole.script", script);
+    WriteBytesTo(dir_ / "whole.script", script);
     return Run("frames", {"--headless", "--play", (dir_ / "whole.script").string(), "--dump-frames",
                           range, (dir_ / "frames/out").string()});
   }
@@ -192,7 +179,7 @@ TEST_F(FrameDumps, EachFrameIsTheRunCutAfterItsPoll) {
       SCOPED_TRACE("frame " + std::to_string(n));
       std::string lastPoll;
       const std::string cut = dir_ / ("cut" + std::to_string(n));
-      Spit(dir_ / "cut.script", CutScript(c.script, n, &lastPoll));
+      WriteBytesTo(dir_ / "cut.script", CutScript(c.script, n, &lastPoll));
       const Result single =
           Run("cut" + std::to_string(n), {"--headless", "--play", (dir_ / "cut.script").string(),
                                           "--dump-screen", "s.png", "--dump-state", "s.json"});
@@ -231,7 +218,7 @@ TEST_F(FrameDumps, RangePastTheEndWritesWhatExists) {
 }
 
 TEST_F(FrameDumps, BadRangesAndFoldersAreRefused) {
-  Spit(dir_ / "s.script", "idle 2\n");
+  WriteBytesTo(dir_ / "s.script", "idle 2\n");
   const std::string script = (dir_ / "s.script").string();
   struct Case {
     std::vector<std::string> args;
