@@ -77,8 +77,11 @@ void InputRecorder::KeyWait() {
 void InputRecorder::Clock(double seconds) {
   flushOpen();
   flushIdles();
-  char buffer[64];
-  const char* end = WriteFloat(buffer, buffer + sizeof buffer, seconds);
+  // Fixed-point always: the script reader takes no exponent, and a reading just after
+  // midnight would be shortest as 1e-05. The room fits every double in fixed form.
+  char buffer[400];
+  const char* end = WriteFloat(buffer, buffer + sizeof buffer, seconds, FloatForm::Fixed);
+  if (end == nullptr) end = buffer;
   out_ << "clock " << std::string_view(buffer, static_cast<std::size_t>(end - buffer)) << '\n';
 }
 

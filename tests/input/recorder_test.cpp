@@ -85,6 +85,9 @@ TEST(Recorder, WritesRunsOfPollsAndClockLines) {
        {Idle(), Idle(), ClockAt(3600), Idle()},
        "idle 2\nclock 3600\nidle 1\n"},
       {"clock keeps every digit", {ClockAt(0.1 + 0.2)}, "clock 0.30000000000000004\n"},
+      {"clock just after midnight is written without an exponent",
+       {ClockAt(1e-05)},
+       "clock 0.00001\n"},
       {"the end of input is not written",
        {Idle(), {Step::Poll, {InputItem::End, 0, 0}}},
        "idle 1\n"},
@@ -101,7 +104,7 @@ TEST(Recorder, HeadlessReplayTakesTheSameInputs) {
       ClockAt(1234.25), Idle(),        Wait(),   Key(' '),          Idle(), Idle(),
       Arrow(ScanUp),    Arrow(ScanUp), Idle(),   Key('q'),          Idle(), Wait(),
       ClockAt(99.75),   Key(0x84),     Key('b'), Key(KeyBackspace), Idle(), Idle(),
-      Wait(),           Key(KeyEnter), Idle(),
+      Wait(),           Key(KeyEnter), Idle(),   ClockAt(2.5e-05),  Idle(),
   };
   Script script;
   std::string error;
