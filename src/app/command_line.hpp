@@ -22,11 +22,11 @@ struct Options {
   bool fullscreen = false;
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool mute = false;
-  std::string playFile;    // --play
-  std::string recordFile;  // --record
-  std::string dumpScreen;  // --dump-screen (headless)
-  std::string dumpState;   // --dump-state (headless)
-  FrameRange dumpFrames;   // --dump-frames FIRST..LAST DIR (headless)
+  std::string playFile;          // --play
+  std::string recordFile;        // --record
+  std::string dumpScreen;        // --dump-screen (headless)
+  std::string dumpState;         // --dump-state (headless)
+  FrameRange dumpFrames;         // --dump-frames FIRST..LAST DIR (headless)
   std::string dumpFramesFolder;  // its DIR
   bool help = false;
   bool version = false;

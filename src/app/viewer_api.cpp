@@ -72,8 +72,7 @@ EMSCRIPTEN_KEEPALIVE int hk_viewer_load(const char* text, int length) {
   viewer.marks.clear();
   viewer.error.clear();
   hk::Script script;
-  if (!hk::ParseScript(std::string(text, static_cast<std::size_t>(length)), script,
-                       viewer.error)) {
+  if (!hk::ParseScript(std::string(text, static_cast<std::size_t>(length)), script, viewer.error)) {
     return -1;
   }
   mkdir(ViewerFolder, 0755);
@@ -155,8 +154,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* hk_viewer_marks() {
 EMSCRIPTEN_KEEPALIVE const char* hk_viewer_key(int frame) {
   viewer.text.clear();
   if (viewer.seeker && frame >= 1 && frame <= viewer.seeker->frames()) {
-    hk::AppendJsonString(viewer.text,
-                         hk::InputText(viewer.seeker->summaries()[frame - 1].input));
+    hk::AppendJsonString(viewer.text, hk::InputText(viewer.seeker->summaries()[frame - 1].input));
   }
   return viewer.text.c_str();
 }
