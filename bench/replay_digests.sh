@@ -2,7 +2,10 @@
 # Digests of the final screen and state of every replay, to show that a change for speed leaves
 # every pixel and every field as it was. Plays each script headless through the program in a
 # scratch folder with a copy of data/taxi.top and prints one line per script:
-#   NAME  SHA-256 of the screen dump  SHA-256 of the state dump  exit status
+#   NAME  SHA-256 of the screen dump  SHA-256 of the state dump  exit status  PRESENTS DIGEST
+# The last two come from the build's present_digest tool (next to the program; "-" without it):
+# the number of presents and one digest of the whole surface folded in at every present, so
+# that not only the final picture but every picture shown along the way is compared.
 # Scripts: tests/replays, tests/e2e/scripts, and the same synthetic flights that the throughput
 # benchmark flies (one long flight on level 1 and a flight on each level).
 #
@@ -11,6 +14,7 @@
 #   bench/replay_digests.sh BUILD/holvikiituri > after.txt && cmp before.txt after.txt
 set -eu
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+digest_tool=$(dirname "$bin")/present_digest
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,6 +55,11 @@ for script in "$src"/tests/replays/*.script "$src"/tests/e2e/scripts/*.script "$
     >/dev/null 2>&1) || status=$?
   screen=$(sha256sum "$run/screen.png" 2>/dev/null | cut -c1-64 || true)
   state=$(sha256sum "$run/state.json" 2>/dev/null | cut -c1-64 || true)
-  printf '%s %s %s %s\n' "$(basename "$(dirname "$script")")/$(basename "$script")" \
-    "${screen:--}" "${state:--}" "$status"
+  presents="- -"
+  if [ -x "$digest_tool" ]; then
+    rm -rf "$run" && mkdir "$run" && cp "$src/data/taxi.top" "$run/"
+    presents=$(cd "$run" && "$digest_tool" "$script" 2>/dev/null) || true
+  fi
+  printf '%s %s %s %s %s\n' "$(basename "$(dirname "$script")")/$(basename "$script")" \
+    "${screen:--}" "${state:--}" "$status" "${presents:-- -}"
 done
