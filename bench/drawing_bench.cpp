@@ -56,6 +56,25 @@ void BM_DrawLineClipped(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLineClipped);
 
+// The spinning line of the late levels: its black copy is drawn over where it stood, then it is
+// drawn a step further round. The ends move every frame, so no two calls draw the same line.
+void BM_SpinningLine(benchmark::State& state) {
+  auto screen = NewScreen();
+  float i = 0, j = 0;
+  for (auto _ : state) {
+    screen->DrawLine(i + 10, j + 40, 630 - i, 450 - j, 0);
+    i += 0.7f;
+    if (i >= 620.0f) {
+      i = 620;
+      j += 0.7f;
+    }
+    if (j >= 410.0f) i = j = 0;
+    screen->DrawLine(i + 10, j + 40, 630 - i, 450 - j, 3);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SpinningLine);
+
 void BM_TaxiCabinStroke(benchmark::State& state) {
   auto screen = NewScreen();
   float x = 300.25f;

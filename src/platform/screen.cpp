@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -59,6 +60,68 @@ void FillSpan(std::uint8_t* p, std::uint8_t c, int n) {
     p[0] = c;
     p[n - 1] = c;
     p[n / 2] = c;
+  }
+}
+
+// Sets n >= 1 bytes from p, `step` bytes apart: a column of pixels.
+void FillColumn(std::uint8_t* p, std::uint8_t c, int n, std::ptrdiff_t step) {
+  for (; n >= 4; n -= 4, p += 4 * step) {
+    p[0] = c;
+    p[step] = c;
+    p[2 * step] = c;
+    p[3 * step] = c;
+  }
+  for (; n > 0; --n, p += step) *p = c;
+}
+
+// The state of the integer midpoint rule for a slanted line after k steps along its major axis:
+// `minor` is how many of them also stepped along the minor axis, `error` the error term then.
+// The rule starts with the error 2 * m - M (M and m the lengths along the two axes), steps on
+// the minor axis whenever the error is >= 0, and adds 2 * m - 2 * M after such a step and 2 * m
+// after any other; that makes minor = floor((2 * m * k + M) / (2 * M)).
+struct MidpointState {
+  int minor, error;
+};
+MidpointState MidpointAfter(int majorLength, int minorLength, int k) {
+  const int minor = (2 * minorLength * k + majorLength) / (2 * majorLength);
+  return {minor, 2 * minorLength - majorLength + 2 * minorLength * k - 2 * majorLength * minor};
+}
+
+// Sets the pixels of a slanted line from its first pixel p on: M steps of `majorStep` bytes,
+// each followed by `minorStep` bytes more where the midpoint rule says so (0 < m <= M). The
+// steps are taken without branches, and a long line is drawn as two halves side by side, each
+// started from the rule's state at its first pixel, so that neither waits on the other.
+void SlantedPixels(std::uint8_t* p, std::uint8_t c, int M, int m, std::ptrdiff_t majorStep,
+                   std::ptrdiff_t minorStep) {
+  *p = c;
+  const int flat = 2 * m, stepped = 2 * m - 2 * M;
+  const std::ptrdiff_t diagonal = majorStep + minorStep;
+  std::uint8_t* a = p;
+  int ea = flat - M;
+  int done = 0;
+  if (M >= 16) {
+    const int half = M / 2;
+    const MidpointState at = MidpointAfter(M, m, half);
+    std::uint8_t* b = p + half * majorStep + at.minor * minorStep;
+    int eb = at.error;
+    for (int i = 0; i < half; ++i) {
+      const bool sa = ea >= 0, sb = eb >= 0;
+      a += sa ? diagonal : majorStep;
+      b += sb ? diagonal : majorStep;
+      ea += sa ? stepped : flat;
+      eb += sb ? stepped : flat;
+      *a = c;
+      *b = c;
+    }
+    a = b;
+    ea = eb;
+    done = 2 * half;
+  }
+  for (int i = done; i < M; ++i) {
+    const bool sa = ea >= 0;
+    a += sa ? diagonal : majorStep;
+    ea += sa ? stepped : flat;
+    *a = c;
   }
 }
 
@@ -253,34 +316,11 @@ void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   }
   const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
   if (dx == 0) {
-    for (int i = 0; i <= dy; ++i, p += rowStep) *p = colour;
-    return;
-  }
-  *p = colour;
-  if (dx >= dy) {
-    int e = 2 * dy - dx;
-    for (int i = 0; i < dx; ++i) {
-      if (e >= 0) {
-        p += rowStep;
-        e += 2 * dy - 2 * dx;
-      } else {
-        e += 2 * dy;
-      }
-      ++p;
-      *p = colour;
-    }
+    FillColumn(p, colour, dy + 1, rowStep);
+  } else if (dx >= dy) {
+    SlantedPixels(p, colour, dx, dy, 1, rowStep);
   } else {
-    int e = 2 * dx - dy;
-    for (int i = 0; i < dy; ++i) {
-      if (e >= 0) {
-        ++p;
-        e += 2 * dx - 2 * dy;
-      } else {
-        e += 2 * dx;
-      }
-      p += rowStep;
-      *p = colour;
-    }
+    SlantedPixels(p, colour, dy, dx, rowStep, 1);
   }
 }
 

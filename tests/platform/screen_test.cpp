@@ -285,6 +285,67 @@ TEST_F(ScreenTest, RandomLinesFollowTheTrueLine) {
   }
 }
 
+// The midpoint rule taken one step at a time from the left end (for a vertical line, from either
+// end): the error starts at 2 * minor - major, a minor step is taken whenever it is >= 0.
+PointSet StepByStepLine(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1, dy = std::abs(y2 - y1), sy = y2 >= y1 ? 1 : -1;
+  const bool xMajor = dx >= dy;
+  const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  PointSet out{{x1, y1}};
+  int x = x1, y = y1, e = 2 * minor - major;
+  for (int i = 0; i < major; ++i) {
+    const bool step = e >= 0;
+    e += step ? 2 * minor - 2 * major : 2 * minor;
+    if (xMajor) {
+      ++x;
+      if (step) y += sy;
+    } else {
+      y += sy;
+      if (step) ++x;
+    }
+    out.insert({x, y});
+  }
+  return out;
+}
+
+// Long lines are drawn in pieces side by side; every length and slope must still give exactly
+// the pixels of the rule taken step by step, ties included.
+TEST_F(ScreenTest, LinesOfEveryLengthAndSlopeFollowTheStepRule) {
+  for (int major = 1; major <= 90; ++major) {
+    for (int minor : {1, 2, 3, major / 3, major / 2, major - 1, major}) {
+      if (minor < 1 || minor > major) continue;
+      for (int way = 0; way < 4; ++way) {
+        const bool xMajor = way < 2, down = way % 2 == 0;
+        const int x1 = 200, y1 = 200;
+        const int x2 = x1 + (xMajor ? major : minor);
+        const int y2 = y1 + (down ? 1 : -1) * (xMajor ? minor : major);
+        Screen s;
+        s.DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                   static_cast<float>(y2), 5);
+        ASSERT_EQ(NonZero(s), StepByStepLine(x1, y1, x2, y2))
+            << x1 << "," << y1 << " " << x2 << "," << y2;
+      }
+    }
+  }
+  std::uint32_t seed = 777;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  for (int i = 0; i < 400; ++i) {
+    const int x1 = next(640), y1 = next(480), x2 = next(640), y2 = next(480);
+    Screen s;
+    s.DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+               static_cast<float>(y2), 5);
+    ASSERT_EQ(NonZero(s), StepByStepLine(x1, y1, x2, y2))
+        << x1 << "," << y1 << " " << x2 << "," << y2;
+  }
+}
+
 TEST_F(ScreenTest, BoxSetsItsFourSidesOnly) {
   screen.FillBox(11, 41, 629, 449, 3);
   screen.DrawBox(10, 40, 630, 450, 4);
