@@ -3,11 +3,11 @@
 #include "platform/screen.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -223,15 +223,6 @@ void ForEachCircleOffset(int r, Plot plot) {
   } while (y >= 0);
 }
 
-// Arcs of a smaller radius are drawn from a list of their offsets: a quarter of the circle of
-// radius r has at most r * sqrt(2) + 2 of them.
-constexpr int MaxArcRadius = 1000;
-constexpr int MaxArcOffsets = 1420;
-
-struct Offset {
-  std::int32_t x, y, row;  // row = y * ScreenWidth
-};
-
 // Rounded radius of a circle; radius 0 draws as radius 1.
 int CircleRadius(float r) {
   const int radius = RoundCoord(r);
@@ -392,11 +383,46 @@ void Screen::DrawCircle(float cx, float cy, float r, int colour) {
   });
 }
 
+void Screen::fillArcTable(int radius) {
+  if (arcTable_.radius == radius) return;
+  ArcTable& t = arcTable_;
+  int count = 0;
+  ForEachCircleOffset(radius, [&](int x, int y) {
+    t.x[count] = static_cast<std::int16_t>(x);
+    t.y[count] = static_cast<std::int16_t>(y);
+    const int down = y * ScreenWidth;
+    t.bytes[0][count] = down + x;
+    t.bytes[1][count] = -down + x;
+    t.bytes[2][count] = -down - x;
+    t.bytes[3][count] = down - x;
+    ++count;
+  });
+  // x - y runs from -r at the first offset to r at the last, growing strictly.
+  int i = 1;
+  for (int d = -radius; d <= radius + 1; ++d) {
+    while (i < count && t.x[i] - t.y[i] < d) ++i;
+    t.firstAtLeast[d + radius] = static_cast<std::int16_t>(i);
+  }
+  t.radius = radius;
+  t.count = count;
+}
+
+int Screen::arcEndCode(int radius, float angle) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(angle);
+  for (const ArcEnd& e : arcEnds_) {
+    if (e.radius == radius && e.angle == bits) return e.code;
+  }
+  const int code = DirectionCode(ArcOffsetX(radius, angle), ArcOffsetY(radius, angle));
+  arcEnds_[nextArcEnd_] = {radius, bits, code};
+  nextArcEnd_ = (nextArcEnd_ + 1) % static_cast<int>(arcEnds_.size());
+  return code;
+}
+
 void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float end) {
   const int x0 = RoundCoord(cx), y0 = RoundCoord(cy), radius = CircleRadius(r);
   const std::uint8_t c = ColourIndex(colour);
-  const int ps = DirectionCode(ArcOffsetX(radius, start), ArcOffsetY(radius, start));
-  const int pe = DirectionCode(ArcOffsetX(radius, end), ArcOffsetY(radius, end));
+  const int ps = arcEndCode(radius, start);
+  const int pe = arcEndCode(radius, end);
   const bool inner = pe > ps;  // otherwise the arc passes angle 0
   const bool whole = CircleOnScreen(x0, y0, radius);
   auto kept = [&](int p) { return inner ? (p >= ps && p <= pe) : (p >= ps || p <= pe); };
@@ -406,8 +432,8 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
     if (whole || OnScreen(x, y)) pixels_[y * ScreenWidth + x] = c;
   };
 
-  // The direction codes are meant for radii below 1000; beyond that every pixel is tested.
-  if (radius >= MaxArcRadius) {
+  // A circle larger than the screen is tested pixel by pixel.
+  if (radius >= TabledArcRadius) {
     ForEachCircleOffset(radius, [&](int x, int y) {
       put(x, y);
       put(x, -y);
@@ -419,74 +445,58 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
 
   // Every pixel is decided by its own direction code alone and all get the one colour, so the
   // order of the writes does not matter. Off the axes, each of the four mirror images of the
-  // quadrant has codes that are linear in the offset and strictly monotonic along the list of
-  // offsets (x grows and y falls from one to the next), so the pixels that an interval of codes
-  // keeps are one run of the list, found by bisection and then written without tests. Offsets
-  // on an axis, the first and the last of the list, are tested on their own.
-  Offset offsets[MaxArcOffsets];
-  int count = 0;
-  ForEachCircleOffset(radius, [&](int x, int y) { offsets[count++] = {x, y, y * ScreenWidth}; });
-  const Offset* list = offsets;
-  std::uint8_t* const surface = pixels_.data();
-  auto run = [=](int from, int to, auto sx, auto sy) {
-    if (whole) {
-      std::uint8_t* const centre = surface + y0 * ScreenWidth + x0;
-      for (int i = from; i <= to; ++i) {
-        centre[(sy() > 0 ? list[i].row : -list[i].row) + (sx() > 0 ? list[i].x : -list[i].x)] = c;
-      }
-      return;
-    }
-    for (int i = from; i <= to; ++i) {
-      const int x = x0 + sx() * list[i].x, y = y0 + sy() * list[i].y;
-      if (OnScreen(x, y)) surface[y * ScreenWidth + x] = c;
-    }
+  // quadrant has codes that are base +- (x - y), and x - y grows strictly along the list of
+  // offsets, so the pixels that an interval of codes keeps are one run of the list, looked up
+  // in the table and then written without tests. Offsets on an axis, the first and the last of
+  // the list, are tested on their own.
+  fillArcTable(radius);
+  const ArcTable& t = arcTable_;
+  const int count = t.count;
+  // The first index from 1 on whose x - y is at least d (count - 1 when there is none).
+  auto firstAtLeast = [&](long d) {
+    return static_cast<int>(t.firstAtLeast[std::clamp<long>(d, -radius, radius + 1) + radius]);
   };
-  // The mirror image (sx * x, sy * y), whose codes are base + ax * x + ay * y off the axes.
-  auto mirror = [&](auto sx, auto sy, int base, int ax, int ay) {
-    const int first = 1, last = count - 2;
-    if (first > last) return;
-    auto code = [&](int i) { return base + ax * list[i].x + ay * list[i].y; };
-    const bool rising = ax > 0;  // ax = -ay: the code follows x - y or y - x
-    // The first index from `first` on where pred holds, for pred false and then true.
-    auto firstTrue = [&](auto pred) {
-      int lo = first, hi = last + 1;
-      while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (pred(code(mid))) {
-          hi = mid;
-        } else {
-          lo = mid + 1;
-        }
+  std::uint8_t* const surface = pixels_.data();
+  // Mirror image `m`, (sx * x, sy * y), whose codes are base + sign * (x - y).
+  auto mirror = [&](int m, int sx, int sy, int base, int sign) {
+    auto run = [&](int from, int to) {
+      if (whole) {
+        std::uint8_t* const centre = surface + y0 * ScreenWidth + x0;
+        const std::int32_t* const bytes = t.bytes[m].data();
+        for (int i = from; i <= to; ++i) centre[bytes[i]] = c;
+        return;
       }
-      return lo;
+      for (int i = from; i <= to; ++i) {
+        const int x = x0 + sx * t.x[i], y = y0 + sy * t.y[i];
+        if (OnScreen(x, y)) surface[y * ScreenWidth + x] = c;
+      }
     };
-    // Writes the run of codes from lo to hi (both included).
+    // Writes the offsets off the axes whose codes lie from lo to hi (both included).
     auto keep = [&](long lo, long hi) {
       int from, to;
-      if (rising) {
-        from = firstTrue([&](int p) { return p >= lo; });
-        to = firstTrue([&](int p) { return p > hi; }) - 1;
+      if (sign > 0) {
+        from = firstAtLeast(lo - base);
+        to = firstAtLeast(hi - base + 1) - 1;
       } else {
-        from = firstTrue([&](int p) { return p <= hi; });
-        to = firstTrue([&](int p) { return p < lo; }) - 1;
+        from = firstAtLeast(base - hi);
+        to = firstAtLeast(base - lo + 1) - 1;
       }
-      if (from <= to) run(from, to, sx, sy);
+      to = std::min(to, count - 2);
+      if (from <= to) run(from, to);
     };
     if (inner) {
       keep(ps, pe);
     } else {
-      keep(LONG_MIN, pe);
-      keep(ps, LONG_MAX);
+      keep(LONG_MIN / 2, pe);
+      keep(ps, LONG_MAX / 2);
     }
   };
-  using Plus = std::integral_constant<int, 1>;
-  using Minus = std::integral_constant<int, -1>;
-  mirror(Plus(), Plus(), 6000, 1, -1);    // (x, y): 6000 + x - y
-  mirror(Plus(), Minus(), 0, -1, 1);      // (x, -y): y - x
-  mirror(Minus(), Minus(), 2000, 1, -1);  // (-x, -y): 2000 + x - y
-  mirror(Minus(), Plus(), 4000, -1, 1);   // (-x, y): 4000 - x + y
+  mirror(0, 1, 1, 6000, 1);    // (x, y): 6000 + x - y
+  mirror(1, 1, -1, 0, -1);     // (x, -y): y - x
+  mirror(2, -1, -1, 2000, 1);  // (-x, -y): 2000 + x - y
+  mirror(3, -1, 1, 4000, -1);  // (-x, y): 4000 - x + y
   for (const int i : {0, count - 1}) {
-    const int x = list[i].x, y = list[i].y;
+    const int x = t.x[i], y = t.y[i];
     put(x, y);
     put(x, -y);
     put(-x, -y);

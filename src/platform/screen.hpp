@@ -67,9 +67,38 @@ class Screen {
 
  private:
   void lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void fillArcTable(int radius);
+  int arcEndCode(int radius, float angle);
+
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};
   int colour_ = 15;
   ProbeLog* probeLog_ = nullptr;
+
+  // One quarter of the circle of the radius that an arc was last drawn with, from (0, r) to
+  // (r, 0) as the midpoint rule steps; for each mirror image (x, y), (x, -y), (-x, -y), (-x, y)
+  // of it the distance in bytes from the centre; and, for d from -r to r + 1, the first offset
+  // after (0, r) whose x - y is at least d. Only radii of circles that fit on the screen are
+  // kept, which have at most 340 offsets in a quarter.
+  static constexpr int TabledArcRadius = ScreenHeight / 2;
+  static constexpr int TabledArcOffsets = 340;
+  struct ArcTable {
+    int radius = 0;  // 0: nothing kept yet
+    int count = 0;
+    std::array<std::int16_t, TabledArcOffsets> x{}, y{};
+    std::array<std::array<std::int32_t, TabledArcOffsets>, 4> bytes{};
+    std::array<std::int16_t, 2 * TabledArcRadius + 2> firstAtLeast{};
+  };
+  ArcTable arcTable_;
+
+  // The direction codes of the last few arc ends, by radius and the angle's bits: an arc is
+  // usually wiped at the very angles it was drawn with.
+  struct ArcEnd {
+    int radius = 0;  // 0: empty
+    std::uint32_t angle = 0;
+    int code = 0;
+  };
+  std::array<ArcEnd, 4> arcEnds_{};
+  int nextArcEnd_ = 0;
 };
 
 }  // namespace hk

@@ -546,6 +546,61 @@ TEST_F(ScreenTest, ArcsKeepTheCirclePixelsBetweenTheirAngles) {
   }
 }
 
+// The arc rule taken pixel by pixel: the pixels of the circle whose direction code lies between
+// the codes of the rounded start and end offsets, through angle 0 when the end code is smaller.
+int DirectionCodeOf(int dx, int dy) {
+  const int u = dx, v = -dy;
+  if (u >= 0 && v >= 0) return v - u;
+  if (u < 0 && v >= 0) return 2000 - u - v;
+  if (u < 0) return 4000 + u - v;
+  return 6000 + u + v;
+}
+
+PointSet ArcByTheRule(float cx, float cy, float r, float start, float end) {
+  Screen full;
+  full.DrawCircle(cx, cy, r, 1);
+  const int x0 = RoundCoord(cx), y0 = RoundCoord(cy);
+  const int radius = std::max(RoundCoord(r), 1);
+  auto code = [&](float a) {
+    return DirectionCodeOf(static_cast<int>(std::nearbyint(radius * std::cos(double{a}))),
+                           static_cast<int>(std::nearbyint(-radius * std::sin(double{a}))));
+  };
+  const int ps = code(start), pe = code(end);
+  PointSet out;
+  for (auto [x, y] : NonZero(full)) {
+    const int p = DirectionCodeOf(x - x0, y - y0);
+    if (pe > ps ? (p >= ps && p <= pe) : (p >= ps || p <= pe)) out.insert({x, y});
+  }
+  return out;
+}
+
+// One surface draws them all, so that what it keeps from one arc to the next (the offsets of a
+// radius, the codes of recent angles) is used across radii, centres and angles.
+TEST_F(ScreenTest, ArcsOfAnyRadiusFollowTheRulePixelByPixel) {
+  struct Centre {
+    float x, y;
+  };
+  const Centre centres[] = {{300, 270}, {320.4f, 239.6f}, {5, 240}, {630, 10}};
+  const float radii[] = {1, 2, 3, 5, 17, 130, 130, 239, 240, 260, 700, 130};
+  std::uint32_t seed = 99;
+  auto angle = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>((seed >> 8) % 6210) / 1000.0f;
+  };
+  // Each pair of angles goes round all centres and radii before the next pair.
+  for (int i = 0; i < 6; ++i) {
+    const float start = i == 0 ? 1.5f : angle(), end = i == 0 ? 0.0f : angle();
+    for (const Centre& c : centres) {
+      for (const float r : radii) {
+        screen.ClearScreen();
+        screen.DrawArc(c.x, c.y, r, 4, start, end);
+        ASSERT_EQ(NonZero(screen), ArcByTheRule(c.x, c.y, r, start, end))
+            << "radius " << r << " at " << c.x << "," << c.y << " from " << start << " to " << end;
+      }
+    }
+  }
+}
+
 TEST_F(ScreenTest, WideArcLeavesItsOpening) {
   // The rotating arc at its starting angles: everything but the quarter from angle 0 to 1.5.
   screen.DrawArc(300, 270, 130, 4, 1.5f, 0.0f);
