@@ -125,6 +125,94 @@ void SlantedPixels(std::uint8_t* p, std::uint8_t c, int M, int m, std::ptrdiff_t
   }
 }
 
+// Sets the pixels of a slanted line from its first pixel p on, one run at a time, when the
+// runs are long: M steps along the major axis, m of them also along the minor axis (0 < m <=
+// M). The midpoint rule puts pixel k of the major axis at place floor((2 * m * k + M) / (2 * M))
+// of the minor axis. A steep or flat line (m <= M / 2) is drawn in runs of pixels that share a
+// place on the minor axis, which lie side by side along the major axis: run s (0 < s <= m)
+// starts at the first k with 2 * m * k >= 2 * M * s - M. A line near the diagonal (m > M / 2)
+// is drawn in runs of diagonal steps between its a = M - m plain steps: run u (0 < u <= a)
+// starts at the first k with 2 * a * k > 2 * M * u - M. Either way the start moves on from one
+// run to the next by the same whole number or one more, as a remainder says, and the first and
+// the last run are shorter.
+// How the pixels of one run are set: along a row with wide stores, along a row a few at a time,
+// or one by one `inRun` bytes apart.
+enum class RunKind { Wide, Short, Strided };
+
+// Sets 1 <= n < 16 bytes from p.
+void ShortSpan(std::uint8_t* p, std::uint8_t c, int n) {
+  if (n >= 8) {
+    const std::uint64_t v = 0x0101010101010101ull * c;
+    std::memcpy(p, &v, 8);
+    std::memcpy(p + n - 8, &v, 8);
+  } else if (n >= 4) {
+    const std::uint32_t v = 0x01010101u * c;
+    std::memcpy(p, &v, 4);
+    std::memcpy(p + n - 4, &v, 4);
+  } else {
+    p[0] = c;
+    p[n - 1] = c;
+    p[n / 2] = c;
+  }
+}
+
+template <bool AlongAxis, RunKind Kind>
+void Runs(std::uint8_t* p, std::uint8_t c, int M, int m, std::ptrdiff_t inRun,
+          std::ptrdiff_t toNext) {
+  const int across = AlongAxis ? m : M - m;  // steps from one run to the next
+  const int length = M / across, rest = 2 * M - 2 * across * length, twice = 2 * across;
+  // Sets n pixels of a run from q on and returns where the run would go on.
+  auto fill = [&](std::uint8_t* q, int n) {
+    if constexpr (Kind == RunKind::Wide) {
+      FillSpan(q, c, n);
+      return q + n;
+    } else if constexpr (Kind == RunKind::Short) {
+      ShortSpan(q, c, n);
+      return q + n;
+    } else {
+      for (int j = 0; j < n; ++j, q += inRun) *q = c;
+      return q;
+    }
+  };
+  // The first run, and how far the second run's start lies beyond a whole multiple (times
+  // 2 * across), which decides the length of every later run.
+  const int first = AlongAxis ? (M + twice - 1) / twice : M / twice + 1;
+  int d = AlongAxis ? twice * first - M : M % twice;
+  const std::ptrdiff_t gap = toNext - inRun;
+  p = fill(p, first) + gap;
+  int k = first;
+  // The runs between: `length` pixels each and one more where the remainder says so, written
+  // without a branch (to a spare byte when it is not wanted).
+  std::uint8_t spare;
+  for (int i = 1; i < across; ++i) {
+    const bool longer = AlongAxis ? d < rest : d >= twice - rest;
+    std::uint8_t* end = fill(p, length);
+    *(longer ? end : &spare) = c;
+    d += AlongAxis ? (longer ? twice : 0) - rest : rest - (longer ? twice : 0);
+    p = end + (longer ? inRun : 0) + gap;
+    k += length + longer;
+  }
+  fill(p, M + 1 - k);
+}
+
+void RunPixels(std::uint8_t* p, std::uint8_t c, int M, int m, std::ptrdiff_t majorStep,
+               std::ptrdiff_t minorStep) {
+  if (2 * m > M) {
+    if (m == M) {
+      FillColumn(p, c, M + 1, majorStep + minorStep);
+    } else {
+      Runs<false, RunKind::Strided>(p, c, M, m, majorStep + minorStep, majorStep);
+    }
+  } else if (majorStep != 1) {
+    Runs<true, RunKind::Strided>(p, c, M, m, majorStep, minorStep + majorStep);
+  } else if (M >= 15 * m) {  // runs of 15 pixels and more (the first and last run, of half
+                             // that, included)
+    Runs<true, RunKind::Wide>(p, c, M, m, 1, minorStep + 1);
+  } else {
+    Runs<true, RunKind::Short>(p, c, M, m, 1, minorStep + 1);
+  }
+}
+
 // Region bits of a point outside the screen.
 constexpr int Left = 1;
 constexpr int Right = 2;
@@ -308,10 +396,16 @@ void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
   if (dx == 0) {
     FillColumn(p, colour, dy + 1, rowStep);
-  } else if (dx >= dy) {
-    SlantedPixels(p, colour, dx, dy, 1, rowStep);
+    return;
+  }
+  const bool xMajor = dx >= dy;
+  const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
+  const std::ptrdiff_t majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
+  // Runs of three pixels and more are drawn run by run; the rest pixel by pixel.
+  if (M >= 3 * m || 3 * m >= 2 * M) {
+    RunPixels(p, colour, M, m, majorStep, minorStep);
   } else {
-    SlantedPixels(p, colour, dy, dx, rowStep, 1);
+    SlantedPixels(p, colour, M, m, majorStep, minorStep);
   }
 }
 
