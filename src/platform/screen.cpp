@@ -213,6 +213,25 @@ void RunPixels(std::uint8_t* p, std::uint8_t c, int M, int m, std::ptrdiff_t maj
   }
 }
 
+// Sets the pixel p and then `steps` more along a slanted line, from the midpoint rule's error
+// term e at p (see SlantedPixels).
+void StepPixels(std::uint8_t* p, std::uint8_t c, int steps, int e, int M, int m,
+                std::ptrdiff_t majorStep, std::ptrdiff_t minorStep) {
+  const int flat = 2 * m, stepped = 2 * m - 2 * M;
+  const std::ptrdiff_t diagonal = majorStep + minorStep;
+  *p = c;
+  for (int i = 0; i < steps; ++i) {
+    const bool s = e >= 0;
+    p += s ? diagonal : majorStep;
+    e += s ? stepped : flat;
+    *p = c;
+  }
+}
+
+// Lines at least this long along their major axis, not horizontal and with both ends on the
+// screen, may stand (see SurfaceNotes); horizontal ones are one fill and cost less than a look.
+constexpr int StandingLength = 16;
+
 // Region bits of a point outside the screen.
 constexpr int Left = 1;
 constexpr int Right = 2;
@@ -362,6 +381,7 @@ Screen::Screen() = default;
 
 void Screen::InitScreen() {
   pixels_.fill(0);
+  notes_.forgetAll();
   colour_ = 15;
   cursorRow = 1;
   cursorColumn = 1;
@@ -369,6 +389,7 @@ void Screen::InitScreen() {
 
 void Screen::ClearScreen() {
   pixels_.fill(0);
+  notes_.forgetAll();
   cursorRow = 1;
   cursorColumn = 1;
 }
@@ -378,9 +399,8 @@ void Screen::SetTextColour(int colour) {
 }
 
 void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) {
-    if (!ClipLine(x1, y1, x2, y2)) return;
-  }
+  const bool onScreen = OnScreen(x1, y1) && OnScreen(x2, y2);
+  if (!onScreen && !ClipLine(x1, y1, x2, y2)) return;
   // Drawing starts at the left end; with both ends in one column, at the second end point.
   if (x1 >= x2) {
     std::swap(x1, x2);
@@ -391,22 +411,64 @@ void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   std::uint8_t* p = pixels_.data() + y1 * ScreenWidth + x1;
   if (dy == 0) {
     FillSpan(p, colour, dx + 1);
+    notes_.wrote(x1, y1, x2, y1, colour);
     return;
+  }
+  SurfaceNotes::StandingLine* standing = nullptr;
+  if (onScreen && std::max(dx, dy) >= StandingLength) {
+    standing = notes_.standingLine(x1, y1, x2, y2, colour);
+    if (standing != nullptr) {
+      if (standing->spoilt == 0) return;
+      // A few spoilt stretches are drawn again on their own; a line spoilt nearly all over is
+      // drawn as a whole.
+      if (2 * standing->spoilt <= standing->stretchCount) {
+        redrawStanding(*standing);
+        return;
+      }
+    }
   }
   const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
   if (dx == 0) {
     FillColumn(p, colour, dy + 1, rowStep);
-    return;
-  }
-  const bool xMajor = dx >= dy;
-  const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
-  const std::ptrdiff_t majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
-  // Runs of three pixels and more are drawn run by run; the rest pixel by pixel.
-  if (M >= 3 * m || 3 * m >= 2 * M) {
-    RunPixels(p, colour, M, m, majorStep, minorStep);
+    notes_.wrote(x1, top, x1, bottom, colour);
   } else {
-    SlantedPixels(p, colour, M, m, majorStep, minorStep);
+    const bool xMajor = dx >= dy;
+    const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
+    const std::ptrdiff_t majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
+    // Runs of three pixels and more are drawn run by run; the rest pixel by pixel.
+    if (M >= 3 * m || 3 * m >= 2 * M) {
+      RunPixels(p, colour, M, m, majorStep, minorStep);
+    } else {
+      SlantedPixels(p, colour, M, m, majorStep, minorStep);
+    }
+    if (dx < StandingLength && dy < StandingLength) {
+      notes_.wrote(x1, top, x2, bottom, colour);
+    } else {
+      notes_.wroteLine(x1, y1, x2, y2, colour);
+    }
   }
+  if (standing != nullptr) notes_.redrawnWhole(*standing);
+}
+
+void Screen::redrawStanding(SurfaceNotes::StandingLine& line) {
+  const std::uint8_t c = static_cast<std::uint8_t>(line.colour);
+  const std::ptrdiff_t rowStep = line.y2 > line.y1 ? ScreenWidth : -ScreenWidth;
+  const std::ptrdiff_t majorStep = line.xMajor ? 1 : rowStep;
+  const std::ptrdiff_t minorStep = line.xMajor ? rowStep : 1;
+  for (int i = 0; i < line.stretchCount; ++i) {
+    const SurfaceNotes::Stretch& s = line.stretches[i];
+    if (!s.spoilt) continue;
+    std::uint8_t* p = pixels_.data() + s.y * ScreenWidth + s.x;
+    if (line.minor == 0) {
+      FillColumn(p, c, s.pixels, rowStep);
+    } else {
+      StepPixels(p, c, s.pixels - 1, s.error, line.major, line.minor, majorStep, minorStep);
+    }
+    notes_.wrote(std::min(s.x, s.lastX), std::min(s.y, s.lastY), std::max(s.x, s.lastX),
+                 std::max(s.y, s.lastY), line.colour);
+  }
+  notes_.redrawn(line);
 }
 
 void Screen::DrawLine(float x1, float y1, float x2, float y2) {
@@ -445,6 +507,18 @@ void Screen::FillBox(float x1, float y1, float x2, float y2, int colour) {
   const int width = right - left + 1;
   std::uint8_t* row = pixels_.data() + top * ScreenWidth + left;
   for (int y = top; y <= bottom; ++y, row += ScreenWidth) FillSpan(row, c, width);
+  notes_.wrote(left, top, right, bottom, c);
+}
+
+// Reports the part of the square around a circle that lies on the screen.
+void Screen::wroteCircle(int x0, int y0, int radius, std::uint8_t colour) {
+  const long left = std::max(0L, long{x0} - radius),
+             right = std::min(long{MaxX}, long{x0} + radius);
+  const long top = std::max(0L, long{y0} - radius),
+             bottom = std::min(long{MaxY}, long{y0} + radius);
+  if (left > right || top > bottom) return;
+  notes_.wrote(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+               static_cast<int>(bottom), colour);
 }
 
 void Screen::DrawCircle(float cx, float cy, float r) {
@@ -464,6 +538,7 @@ void Screen::DrawCircle(float cx, float cy, float r, int colour) {
       centre[-down - x] = c;
       centre[down - x] = c;
     });
+    wroteCircle(x0, y0, radius, c);
     return;
   }
   auto put = [&](int x, int y) {
@@ -475,6 +550,7 @@ void Screen::DrawCircle(float cx, float cy, float r, int colour) {
     put(x0 - x, y0 - y);
     put(x0 - x, y0 + y);
   });
+  wroteCircle(x0, y0, radius, c);
 }
 
 void Screen::fillArcTable(int radius) {
@@ -534,6 +610,7 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
       put(-x, -y);
       put(-x, y);
     });
+    wroteCircle(x0, y0, radius, c);
     return;
   }
 
@@ -596,6 +673,19 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
     put(-x, -y);
     put(-x, y);
   }
+  wroteCircle(x0, y0, radius, c);
+}
+
+std::uint8_t* Screen::paintCell(int row, int column, std::uint16_t shows) {
+  const int left = (column - 1) * CellWidth, top = (row - 1) * CellHeight;
+  notes_.wrote(left, top, left + CellWidth - 1, top + CellHeight - 1, SurfaceNotes::Mixed);
+  if (shows != 0) notes_.noteCell((row - 1) * TextColumns + (column - 1), shows);
+  return pixels_.data() + top * ScreenWidth + left;
+}
+
+std::uint8_t* Screen::rewriteRows(int top, int bottom) {
+  notes_.wrote(0, top, MaxX, bottom, SurfaceNotes::Mixed);
+  return pixels_.data();
 }
 
 int Screen::PixelColour(float x, float y, ProbeRule rule) const {

@@ -5,11 +5,18 @@
 #include <cstdint>
 
 #include "platform/probe_log.hpp"
+#include "platform/surface_notes.hpp"
 
 namespace hk {
 
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
+
+// The text grid that the text services paint: 80 x 30 cells of 8 x 16 pixels.
+constexpr int TextColumns = 80;
+constexpr int TextRows = 30;
+constexpr int CellWidth = 8;
+constexpr int CellHeight = 16;
 
 struct Rgb {
   std::uint8_t r, g, b;
@@ -28,6 +35,10 @@ int RoundCoord(float v);
 
 // The surface, the current colour and the text cursor (the text services of text_grid.hpp
 // paint into the same surface and use the same colour; ClearScreen homes their cursor).
+//
+// The surface keeps notes of what it holds (surface_notes.hpp): a drawing call leaves out
+// pixels that it knows to have the colour already, which changes nothing that can be seen or
+// read. So every write to the pixels goes through these calls.
 class Screen {
  public:
   Screen();
@@ -56,10 +67,25 @@ class Screen {
   // records into the same log.
   void SetProbeLog(ProbeLog* log) { probeLog_ = log; }
 
-  // Raw access, row-major, ScreenWidth * ScreenHeight bytes, each 0..15.
-  std::uint8_t* pixels() { return pixels_.data(); }
+  // Raw access, row-major, ScreenWidth * ScreenHeight bytes, each 0..15. Writing access drops
+  // every note, so whatever is written through it before the next drawing call counts.
+  std::uint8_t* pixels() {
+    notes_.forgetAll();
+    return pixels_.data();
+  }
   const std::uint8_t* pixels() const { return pixels_.data(); }
   std::uint8_t at(int x, int y) const { return pixels_[y * ScreenWidth + x]; }
+
+  // The text services' access to the cells (row 1..30, column 1..80, both in range): the first
+  // pixel of a cell whose 128 pixels are about to be painted, and a note of what it will show
+  // then (a non-zero code of glyph and colour; 0 when there is nothing to note). A cell shows
+  // its note until anything else writes over it.
+  std::uint8_t* paintCell(int row, int column, std::uint16_t shows);
+  bool cellShows(int row, int column, std::uint16_t shows) const {
+    return notes_.cellShows((row - 1) * TextColumns + (column - 1), shows);
+  }
+  // The surface, for rewriting the pixel rows top..bottom with anything.
+  std::uint8_t* rewriteRows(int top, int bottom);
 
   // Text cursor, 1-based (row 1..30, column 1..80); used by the text services.
   int cursorRow = 1;
@@ -67,12 +93,15 @@ class Screen {
 
  private:
   void lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void redrawStanding(SurfaceNotes::StandingLine& line);
+  void wroteCircle(int x0, int y0, int radius, std::uint8_t colour);
   void fillArcTable(int radius);
   int arcEndCode(int radius, float angle);
 
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};
   int colour_ = 15;
   ProbeLog* probeLog_ = nullptr;
+  SurfaceNotes notes_;
 
   // One quarter of the circle of the radius that an arc was last drawn with, from (0, r) to
   // (r, 0) as the midpoint rule steps; for each mirror image (x, y), (x, -y), (-x, -y), (-x, y)

@@ -36,8 +36,19 @@ constexpr std::array<std::uint64_t, 256> MakeRowMasks() {
 
 constexpr std::array<std::uint64_t, 256> RowMasks = MakeRowMasks();
 
-std::uint8_t* CellOrigin(Screen& screen, int row, int column) {
-  return screen.pixels() + (row - 1) * CellHeight * ScreenWidth + (column - 1) * CellWidth;
+// The note of a cell painted with a glyph in a colour: every pixel is then known.
+std::uint16_t CellNote(unsigned char code, int colour) {
+  return static_cast<std::uint16_t>(0x8000 | colour << 8 | code);
+}
+
+// Sets all 128 pixels of the cell at p: the glyph's in the colour, the rest 0.
+void PaintGlyph(std::uint8_t* p, unsigned char code, int colour) {
+  const std::uint64_t c = static_cast<std::uint64_t>(colour);
+  const std::uint8_t* glyph = Font[code];
+  for (int y = 0; y < CellHeight; ++y, p += ScreenWidth) {
+    const std::uint64_t rowPixels = RowMasks[glyph[y]] * c;
+    std::memcpy(p, &rowPixels, CellWidth);
+  }
 }
 
 // Moves the cursor one column on, to the next row after column 80.
@@ -49,19 +60,14 @@ void AdvanceCursor(Screen& screen) {
 
 void PaintCell(Screen& screen, int row, int column, unsigned char code) {
   if (row < 1 || row > TextRows || column < 1 || column > TextColumns) return;
-  const std::uint64_t colour = static_cast<std::uint64_t>(screen.CurrentColour() & 15);
-  std::uint8_t* p = CellOrigin(screen, row, column);
-  const std::uint8_t* glyph = Font[code];
-  for (int y = 0; y < CellHeight; ++y, p += ScreenWidth) {
-    const std::uint64_t rowPixels = RowMasks[glyph[y]] * colour;
-    std::memcpy(p, &rowPixels, CellWidth);
-  }
+  const int colour = screen.CurrentColour() & 15;
+  PaintGlyph(screen.paintCell(row, column, CellNote(code, colour)), code, colour);
 }
 
 // The block cursor: colour c becomes 15 - c over the cell; doing it twice restores the cell.
 void InvertCell(Screen& screen, int row, int column) {
   if (row < 1 || row > TextRows || column < 1 || column > TextColumns) return;
-  std::uint8_t* p = CellOrigin(screen, row, column);
+  std::uint8_t* p = screen.paintCell(row, column, 0);
   for (int y = 0; y < CellHeight; ++y, p += ScreenWidth)
     for (int x = 0; x < CellWidth; ++x) p[x] = static_cast<std::uint8_t>(15 - (p[x] & 15));
 }
@@ -80,18 +86,15 @@ void PrintText(Screen& screen, std::string_view text) {
   const int n = static_cast<int>(text.size());
   if (n <= TextColumns && screen.cursorColumn + n - 1 > TextColumns) EndLine(screen);
   // A text that ends before the last column of a row on the screen: its cells lie side by side.
+  // A cell that still shows the very glyph in the very colour is left as it is.
   const int row = screen.cursorRow, column = screen.cursorColumn;
   if (row >= 1 && row <= TextRows && column >= 1 && column + n < TextColumns) {
-    const std::uint64_t colour = static_cast<std::uint64_t>(screen.CurrentColour() & 15);
-    std::uint8_t* cell = CellOrigin(screen, row, column);
-    for (char c : text) {
-      const std::uint8_t* glyph = Font[static_cast<unsigned char>(c)];
-      std::uint8_t* p = cell;
-      for (int y = 0; y < CellHeight; ++y, p += ScreenWidth) {
-        const std::uint64_t rowPixels = RowMasks[glyph[y]] * colour;
-        std::memcpy(p, &rowPixels, CellWidth);
-      }
-      cell += CellWidth;
+    const int colour = screen.CurrentColour() & 15;
+    for (int i = 0; i < n; ++i) {
+      const auto code = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+      const std::uint16_t note = CellNote(code, colour);
+      if (screen.cellShows(row, column + i, note)) continue;
+      PaintGlyph(screen.paintCell(row, column + i, note), code, colour);
     }
     screen.cursorColumn = column + n;
     return;
@@ -114,7 +117,7 @@ void EndLine(Screen& screen) {
   }
   // Rows 2..29 move up one row; row 29 is cleared; row 30 stays where it is.
   constexpr int RowBytes = CellHeight * ScreenWidth;
-  std::uint8_t* px = screen.pixels();
+  std::uint8_t* px = screen.rewriteRows(0, (TextRows - 1) * CellHeight - 1);
   std::memmove(px, px + RowBytes, static_cast<std::size_t>(RowBytes) * (TextRows - 2));
   std::memset(px + RowBytes * (TextRows - 2), 0, RowBytes);
   screen.cursorRow = TextRows - 1;

@@ -7,11 +7,6 @@
 
 namespace hk {
 
-constexpr int TextColumns = 80;
-constexpr int TextRows = 30;
-constexpr int CellWidth = 8;
-constexpr int CellHeight = 16;
-
 // Moves the text cursor; a row outside 1..30 or a column outside 1..80 is an error report.
 void MoveTextCursor(Screen& screen, int row, int column);
 void PrintText(Screen& screen, std::string_view text);

@@ -1,0 +1,255 @@
+// The notes of what the surface holds: text cells, standing lines and the tiles they watch.
+#include "platform/surface_notes.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+namespace hk {
+
+namespace {
+
+// Bits first..last of a word (0 <= first <= last <= 62).
+std::uint64_t Bits(int first, int last) {
+  return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
+}
+
+// The tile row or column of a pixel row or column on the screen.
+int Tile(int v) {
+  return v >> 4;  // TileSize 16
+}
+
+// x 10 bits, y 9 bits, colour 4 bits; the lowest bit keeps every key non-zero.
+std::uint64_t LineKey(int x1, int y1, int x2, int y2, int colour) {
+  return 1 | std::uint64_t(x1) << 1 | std::uint64_t(y1) << 11 | std::uint64_t(x2) << 20 |
+         std::uint64_t(y2) << 30 | std::uint64_t(colour) << 39;
+}
+
+int Slot(std::uint64_t key, int size) {
+  return static_cast<int>((key * 0x9E3779B97F4A7C15ull) >> 58) % size;
+}
+
+bool Overlap(const SurfaceNotes::Stretch& s, int left, int top, int right, int bottom) {
+  const int x0 = std::min(s.x, s.lastX), x1 = std::max(s.x, s.lastX);
+  const int y0 = std::min(s.y, s.lastY), y1 = std::max(s.y, s.lastY);
+  return x0 <= right && x1 >= left && y0 <= bottom && y1 >= top;
+}
+
+}  // namespace
+
+void SurfaceNotes::wrote(int left, int top, int right, int bottom, int colour) {
+  const int firstRow = Tile(top), lastRow = Tile(bottom);
+  if (noteRows_ & Bits(firstRow, lastRow)) forgetCells(left, top, right, bottom);
+  const std::uint64_t columns = Bits(Tile(left), Tile(right));
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const std::uint64_t watched = watchedColumns_[row] & columns;
+    if (watched) spoil(left, top, right, bottom, colour, row, watched);
+  }
+}
+
+void SurfaceNotes::wroteLine(int x1, int y1, int x2, int y2, int colour) {
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  const int firstRow = Tile(top), lastRow = Tile(bottom);
+  if (noteRows_ & Bits(firstRow, lastRow)) forgetCells(left, top, right, bottom);
+  // Every pixel of the line lies within half a pixel of the true line through its two end
+  // pixels, across the line's major axis; so the pixels of rows y0..y1 lie between the true
+  // line's x at y0 - 1/2 and at y1 + 1/2. The slope is taken in 16.16 fixed point, which is off
+  // by less than 0.01 pixel over the screen; two pixels more on each side cover that.
+  const std::int64_t slope = (std::int64_t{x2 - x1} << 16) / (y2 - y1);
+  // x of the true line half a row below pixel row y.
+  auto xBelow = [&](int y) { return x1 + static_cast<int>(((2 * (y - y1) + 1) * slope) >> 17); };
+  int xa = xBelow(top - 1);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const int y0 = std::max(top, row * TileSize), y1b = std::min(bottom, row * TileSize + 15);
+    const int xb = xBelow(y1b);
+    const std::uint64_t watched = watchedColumns_[row];
+    if (watched) {
+      const int lo = std::max(left, std::min(xa, xb) - 2);
+      const int hi = std::min(right, std::max(xa, xb) + 2);
+      const std::uint64_t hit = watched & Bits(Tile(lo), Tile(hi));
+      if (hit) spoil(lo, y0, hi, y1b, colour, row, hit);
+    }
+    xa = xb;
+  }
+}
+
+void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, int tileRow,
+                         std::uint64_t columns) {
+  for (; columns != 0; columns &= columns - 1) {
+    const int tile = tileRow * TileColumns + std::countr_zero(columns);
+    for (const Watch& w : watches_[tile]) {
+      if (w.line == 0) break;
+      StandingLine& line = lines_[w.line - 1];
+      if (colour != Mixed && line.colour == colour) continue;
+      Stretch& s = line.stretches[w.stretch];
+      if (!s.spoilt && Overlap(s, left, top, right, bottom)) {
+        s.spoilt = true;
+        ++line.spoilt;
+      }
+    }
+  }
+}
+
+void SurfaceNotes::forgetCells(int left, int top, int right, int bottom) {
+  for (int row = Tile(top); row <= Tile(bottom); ++row) {
+    if (!(noteRows_ >> row & 1)) continue;
+    std::uint16_t* cells = cells_.data() + row * TextColumns;
+    std::fill(cells + left / 8, cells + right / 8 + 1, std::uint16_t{0});
+  }
+}
+
+void SurfaceNotes::noteCell(int cell, std::uint16_t shows) {
+  cells_[cell] = shows;
+  noteRows_ |= std::uint32_t{1} << (cell / TextColumns);
+}
+
+void SurfaceNotes::forgetAll() {
+  cells_.fill(0);
+  noteRows_ = 0;
+  for (StandingLine& line : lines_) line.key = 0;
+  index_.fill(0);
+  for (auto& tile : watches_) tile.fill(Watch{});
+  watchedColumns_.fill(0);
+}
+
+SurfaceNotes::StandingLine* SurfaceNotes::standingLine(int x1, int y1, int x2, int y2, int colour) {
+  const std::uint64_t key = LineKey(x1, y1, x2, y2, colour);
+  ++lookups_;
+  for (int i = Slot(key, IndexSize); index_[i] != 0; i = (i + 1) % IndexSize) {
+    StandingLine& line = lines_[index_[i] - 1];
+    if (line.key == key) {
+      line.used = lookups_;
+      if (line.spoilt == 0) line.wholeRedraws = 0;
+      return &line;
+    }
+  }
+  // Moving lines come back at most twice with the same ends; the third time, the line stands.
+  Seen& seen = seen_[Slot(key, SeenSize)];
+  if (seen.key != key) {
+    seen = {key, 1};
+    return nullptr;
+  }
+  if (++seen.times < 3) return nullptr;
+  seen = {};
+
+  // A free slot, or the one whose line was used longest ago.
+  int slot = 0;
+  for (int i = 0; i < MaxLines; ++i) {
+    if (lines_[i].key == 0) {
+      slot = i;
+      break;
+    }
+    if (lines_[i].used < lines_[slot].used) slot = i;
+  }
+  if (lines_[slot].key != 0) release(slot);
+  StandingLine& line = lines_[slot];
+  line.key = key;
+  line.used = lookups_;
+  line.colour = colour;
+  line.x1 = x1;
+  line.y1 = y1;
+  line.x2 = x2;
+  line.y2 = y2;
+  const bool taken = takeIn(line, slot);
+  if (!taken) line.key = 0;
+  rebuildIndex();
+  return taken ? &line : nullptr;
+}
+
+bool SurfaceNotes::takeIn(StandingLine& line, int slot) {
+  const int dx = line.x2 - line.x1, dy = std::abs(line.y2 - line.y1);
+  const int sy = line.y2 >= line.y1 ? 1 : -1;
+  line.xMajor = dx >= dy;
+  line.major = line.xMajor ? dx : dy;
+  line.minor = line.xMajor ? dy : dx;
+  const int flat = 2 * line.minor, stepped = 2 * line.minor - 2 * line.major;
+  // Walks the line pixel by pixel with the midpoint rule and starts a stretch in every tile.
+  int x = line.x1, y = line.y1, e = flat - line.major;
+  int count = 0, tile = -1;
+  for (int k = 0;; ++k) {
+    const int t = Tile(y) * TileColumns + Tile(x);
+    if (t != tile) {
+      if (count == MaxStretches) return false;
+      line.stretches[count++] = {
+          static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 0, 0, e, 0, true};
+      tile = t;
+    }
+    Stretch& s = line.stretches[count - 1];
+    s.lastX = static_cast<std::uint16_t>(x);
+    s.lastY = static_cast<std::uint16_t>(y);
+    ++s.pixels;
+    if (k == line.major) break;
+    const bool step = e >= 0;
+    e += step ? stepped : flat;
+    if (line.xMajor) {
+      ++x;
+      if (step) y += sy;
+    } else {
+      y += sy;
+      if (step) ++x;
+    }
+  }
+  line.stretchCount = count;
+  line.spoilt = count;
+  line.wholeRedraws = 0;
+  // Every stretch watches its tile; a tile that is watched too often keeps the line out.
+  for (int i = 0; i < count; ++i) {
+    const Stretch& s = line.stretches[i];
+    const int t = Tile(s.y) * TileColumns + Tile(s.x);
+    auto& tileWatches = watches_[t];
+    auto free = std::find_if(tileWatches.begin(), tileWatches.end(),
+                             [](const Watch& w) { return w.line == 0; });
+    if (free == tileWatches.end()) {
+      line.stretchCount = i;
+      release(slot);
+      return false;
+    }
+    *free = {static_cast<std::uint8_t>(slot + 1), static_cast<std::uint8_t>(i)};
+    watchedColumns_[Tile(s.y)] |= std::uint64_t{1} << Tile(s.x);
+  }
+  return true;
+}
+
+void SurfaceNotes::release(int slot) {
+  StandingLine& line = lines_[slot];
+  for (int i = 0; i < line.stretchCount; ++i) {
+    const Stretch& s = line.stretches[i];
+    const int row = Tile(s.y), column = Tile(s.x);
+    auto& tileWatches = watches_[row * TileColumns + column];
+    auto end = std::remove_if(tileWatches.begin(), tileWatches.end(),
+                              [&](const Watch& w) { return w.line == slot + 1; });
+    std::fill(end, tileWatches.end(), Watch{});
+    if (tileWatches[0].line == 0) watchedColumns_[row] &= ~(std::uint64_t{1} << column);
+  }
+  line.key = 0;
+  line.stretchCount = 0;
+}
+
+void SurfaceNotes::rebuildIndex() {
+  index_.fill(0);
+  for (int slot = 0; slot < MaxLines; ++slot) {
+    if (lines_[slot].key == 0) continue;
+    int i = Slot(lines_[slot].key, IndexSize);
+    while (index_[i] != 0) i = (i + 1) % IndexSize;
+    index_[i] = static_cast<std::uint8_t>(slot + 1);
+  }
+}
+
+void SurfaceNotes::redrawn(StandingLine& line) {
+  for (int i = 0; i < line.stretchCount; ++i) line.stretches[i].spoilt = false;
+  line.spoilt = 0;
+}
+
+void SurfaceNotes::redrawnWhole(StandingLine& line) {
+  redrawn(line);
+  if (++line.wholeRedraws < 3) return;
+  // Taken in again only after it has been seen this many times more.
+  constexpr int Pause = 16;
+  seen_[Slot(line.key, SeenSize)] = {line.key, 3 - Pause};
+  const int slot = static_cast<int>(&line - lines_.data());
+  release(slot);
+  rebuildIndex();
+}
+
+}  // namespace hk

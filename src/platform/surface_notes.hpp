@@ -1,0 +1,115 @@
+#pragma once
+// What the surface is known to hold, so that a drawing call can leave out the pixels that
+// already have the colour it would give them. The game repaints its status texts, its border,
+// its pads and its walls in every frame, while only a few dozen pixels change.
+//
+// Two kinds of notes are kept:
+// - text cells (8 x 16) that still show the glyph and colour they were last painted with;
+// - standing lines: lines drawn again and again with the same ends and colour. Each is cut into
+//   stretches, one for every tile of 16 x 16 pixels it passes, and each stretch knows whether
+//   anything may have written over it since it was last drawn.
+// Every write to the surface is reported here with its colour and a rectangle that covers it;
+// a text cell in that rectangle is forgotten, and a stretch of another colour whose pixels may
+// lie in it is marked spoilt. A write in a line's own colour cannot spoil it. Nothing here
+// touches the pixels; the surface draws what the notes say is spoilt.
+#include <array>
+#include <cstdint>
+
+namespace hk {
+
+class SurfaceNotes {
+ public:
+  // The colour of a write that sets pixels to more than one colour, such as a text cell.
+  static constexpr int Mixed = 16;
+
+  // A write of `colour` (0..15 or Mixed) to pixels inside the rectangle, which lies on the
+  // screen (left <= right, top <= bottom, both corners included).
+  void wrote(int left, int top, int right, int bottom, int colour);
+  // A write of `colour` to the pixels of the line between two points on the screen: each band
+  // of tile rows is reported with the columns the line may reach in it.
+  void wroteLine(int x1, int y1, int x2, int y2, int colour);
+  // Drops every note (after the surface was changed behind the drawing calls' back).
+  void forgetAll();
+
+  // Text cells, numbered row * 80 + column from 0. `shows` is a non-zero code of a glyph and
+  // its colour. The note lasts until a write is reported over the cell.
+  bool cellShows(int cell, std::uint16_t shows) const { return cells_[cell] == shows; }
+  void noteCell(int cell, std::uint16_t shows);
+
+  // One stretch of a standing line: its first and last pixel, the error term of the midpoint
+  // rule at the first pixel, the number of pixels, and whether it must be drawn again.
+  struct Stretch {
+    std::uint16_t x, y, lastX, lastY;
+    std::int32_t error;
+    std::uint16_t pixels;
+    bool spoilt;
+  };
+  static constexpr int MaxStretches = 72;  // a line can pass at most 40 + 30 - 1 tiles
+  // A standing line from (x1, y1), its left end (for an upright line, the end it is drawn
+  // from), to (x2, y2): `major` steps of the midpoint rule, `minor` of them also sideways.
+  struct StandingLine {
+    std::uint64_t key = 0;  // 0: the slot is free
+    std::uint64_t used = 0;
+    int colour = 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int major = 0, minor = 0;
+    bool xMajor = false;
+    int spoilt = 0;        // how many stretches are
+    int wholeRedraws = 0;  // times in a row that it was found mostly spoilt
+    int stretchCount = 0;
+    std::array<Stretch, MaxStretches> stretches{};
+  };
+  // The standing line with these ends and colour, or nullptr when the line is not (yet) kept:
+  // a line is kept from the third time it is drawn in a short while on. A line that has just
+  // been taken in has every stretch spoilt. The line must not be horizontal; its ends are on
+  // the screen, (x1, y1) the one it is drawn from.
+  StandingLine* standingLine(int x1, int y1, int x2, int y2, int colour);
+  // After the spoilt stretches of a line were drawn (and reported): none is spoilt now.
+  void redrawn(StandingLine& line);
+  // After the whole line was drawn again because most of it was spoilt. A line that keeps being
+  // spoilt does not stand; it is let go and not taken in again for a while.
+  void redrawnWhole(StandingLine& line);
+
+ private:
+  static constexpr int TileSize = 16;
+  static constexpr int TileColumns = 40;
+  static constexpr int TileRows = 30;
+  static constexpr int TextColumns = 80;
+  static constexpr int MaxLines = 16;
+  static constexpr int WatchesPerTile = 6;
+  static constexpr int IndexSize = 64;
+  static constexpr int SeenSize = 64;
+
+  void forgetCells(int left, int top, int right, int bottom);
+  void spoil(int left, int top, int right, int bottom, int colour, int tileRow,
+             std::uint64_t columns);
+  bool takeIn(StandingLine& line, int slot);
+  void release(int slot);
+  void rebuildIndex();
+
+  // Text: the note of every cell (0: none), and a bit for every text row that may hold notes.
+  std::array<std::uint16_t, TextColumns * TileRows> cells_{};
+  std::uint32_t noteRows_ = 0;
+
+  // Standing lines, found by their key through an open-addressed index (line + 1, 0: empty).
+  std::array<StandingLine, MaxLines> lines_{};
+  std::array<std::uint8_t, IndexSize> index_{};
+  std::uint64_t lookups_ = 0;
+  // Lines drawn lately that are not kept, with how often each was seen.
+  struct Seen {
+    std::uint64_t key = 0;
+    int times = 0;
+  };
+  std::array<Seen, SeenSize> seen_{};
+
+  // For every tile, the stretches of standing lines in it (line + 1, 0: none), and for every
+  // tile row a bit for every tile column that has any.
+  struct Watch {
+    std::uint8_t line = 0;
+    std::uint8_t stretch = 0;
+  };
+  std::array<std::array<Watch, WatchesPerTile>, TileColumns * TileRows> watches_{};
+  std::array<std::uint64_t, TileRows> watchedColumns_{};
+};
+
+}  // namespace hk

@@ -1,0 +1,257 @@
+// The surface leaves out pixels that its notes say already have their colour. Whatever it keeps
+// in its notes, every call must leave exactly the pixels that the same call leaves on a surface
+// that has just dropped all its notes and so draws everything.
+#include "platform/surface_notes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/screen.hpp"
+#include "platform/text_grid.hpp"
+
+namespace hk {
+namespace {
+
+// Two surfaces given the same calls: `kept` keeps its notes from call to call, `fresh` drops
+// them (through write access to its pixels) before every call.
+class TwoSurfaces {
+ public:
+  TwoSurfaces() : kept_(std::make_unique<Screen>()), fresh_(std::make_unique<Screen>()) {
+    kept_->InitScreen();
+    fresh_->InitScreen();
+  }
+
+  // Runs the call on both and stops the test at the first pixel that differs.
+  void apply(const std::string& what, const std::function<void(Screen&)>& call) {
+    call(*kept_);
+    fresh_->pixels();
+    call(*fresh_);
+    ++calls_;
+    // Read access only: write access would drop the notes being tried.
+    const Screen& kept = *kept_;
+    const Screen& fresh = *fresh_;
+    if (std::memcmp(kept.pixels(), fresh.pixels(), ScreenWidth * ScreenHeight) == 0) return;
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
+      const int x = i % ScreenWidth, y = i / ScreenWidth;
+      ASSERT_EQ(kept.at(x, y), fresh.at(x, y))
+          << "pixel " << x << "," << y << " after call " << calls_ << ": " << what;
+    }
+  }
+
+  Screen& kept() { return *kept_; }
+  Screen& fresh() { return *fresh_; }
+  // Both surfaces are replaced by copies of themselves, notes and all.
+  void copyBoth() {
+    kept_ = std::make_unique<Screen>(*kept_);
+    fresh_ = std::make_unique<Screen>(*fresh_);
+  }
+
+ private:
+  std::unique_ptr<Screen> kept_, fresh_;
+  int calls_ = 0;
+};
+
+// A little random generator, the same on every run.
+struct Dice {
+  std::uint32_t seed;
+  int operator()(int lo, int hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+  }
+};
+
+std::string Line(float x1, float y1, float x2, float y2, int c) {
+  return "line " + std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," +
+         std::to_string(y2) + " colour " + std::to_string(c);
+}
+
+// Frames like the game's: status texts, the border and the pads, walls that stand, and then
+// things that move over all of them and off the screen, in the colours of the walls and in
+// others, with now and then a clear, a scroll, a copied surface or pixels written directly.
+TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
+  TwoSurfaces s;
+  Dice dice{2024};
+  struct Wall {
+    float x1, y1, x2, y2;
+    int colour;
+  };
+  const Wall walls[] = {
+      {10, 150, 500, 350, 4},  {10, 151, 500, 351, 4},  {120, 130, 630, 330, 4},
+      {119, 150, 99, 450, 4},  {118, 150, 98, 450, 4},  {200, 40, 200, 340, 4},
+      {400, 260, 400, 360, 3}, {460, 200, 460, 300, 6}, {300, 20, 300, 200, 15},
+      {5, 5, 5, 60, 2},        {630, 0, 0, 470, 1},
+  };
+  float i = 0, j = 0, arc = 1.5f;
+  int money = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    // Status texts, the numbers changing now and then, in one of two colours.
+    const int textColour = frame % 50 < 40 ? 15 : 14;
+    s.apply("status", [&](Screen& sc) {
+      sc.SetTextColour(textColour);
+      MoveTextCursor(sc, 1, 1);
+      PrintText(sc, "Taksit:");
+      PrintNumber(sc, static_cast<float>(money / 7));
+      MoveTextCursor(sc, 2, 50);
+      PrintText(sc, "Mittari:");
+      PrintNumber(sc, static_cast<float>(money));
+      PrintText(sc, "mk   ");
+    });
+    if (dice(0, 3) == 0) ++money;
+    s.apply("border", [](Screen& sc) { sc.DrawBox(10, 40, 630, 450, 4); });
+    s.apply("pads", [](Screen& sc) {
+      sc.DrawBox(100, 400, 200, 449, 2);
+      sc.DrawBox(102, 402, 198, 447, 4);
+    });
+    // Some walls in every frame, a few only now and then, one in changing colours.
+    for (const Wall& w : walls) {
+      if (&w - walls > 6 && dice(0, 2) == 0) continue;
+      const int c = &w == &walls[6] ? dice(0, 1) * 3 : w.colour;
+      s.apply(Line(w.x1, w.y1, w.x2, w.y2, c),
+              [&](Screen& sc) { sc.DrawLine(w.x1, w.y1, w.x2, w.y2, c); });
+    }
+    // Small things moving about, text rows and screen edges included.
+    for (int k = 0; k < 6; ++k) {
+      const float x = static_cast<float>(dice(-20, 660)) + 0.25f * dice(0, 3);
+      const float y = static_cast<float>(dice(-20, 500)) + 0.25f * dice(0, 3);
+      const int c = dice(0, 15);
+      switch (dice(0, 5)) {
+        case 0:
+          s.apply(Line(x, y, x + dice(-20, 20), y + dice(-20, 20), c), [&](Screen& sc) {
+            sc.DrawLine(x, y, x + static_cast<float>(dice.seed % 41) - 20, y + 7, c);
+          });
+          break;
+        case 1:
+          s.apply("box", [&](Screen& sc) { sc.DrawBox(x, y, x + 21, y + 6, c); });
+          break;
+        case 2:
+          s.apply("fill", [&](Screen& sc) { sc.FillBox(x, y, x + 19, y + 4, c); });
+          break;
+        case 3:
+          s.apply("circle", [&](Screen& sc) { sc.DrawCircle(x, y, static_cast<float>(c % 7), c); });
+          break;
+        case 4:
+          s.apply("cell", [&](Screen& sc) {
+            const int row = 1 + static_cast<int>(dice.seed % 30), column = 1 + (c * 5) % 80;
+            if (c % 2 == 0) {
+              sc.SetTextColour(c);
+              PaintCell(sc, row, column, static_cast<unsigned char>('A' + c));
+            } else {
+              InvertCell(sc, row, column);
+            }
+          });
+          break;
+        default:
+          s.apply("text", [&](Screen& sc) {
+            sc.SetTextColour(c);
+            MoveTextCursor(sc, 1 + static_cast<int>(dice.seed % 3), 1 + c * 3);
+            PrintText(sc, c % 3 == 0 ? "- Hei taksi!!!   " : "Rahaa :");
+          });
+          break;
+      }
+    }
+    // A spinning line, wiped and drawn a step further round; an arc turning over the walls.
+    s.apply("spinning line", [&](Screen& sc) { sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, 0); });
+    i += 7.3f;
+    if (i >= 620) {
+      i = 620;
+      j += 7.3f;
+    }
+    if (j >= 410) i = j = 0;
+    s.apply("spinning line", [&](Screen& sc) { sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, 3); });
+    s.apply("arc", [&](Screen& sc) {
+      sc.DrawArc(300, 270, 130, 0, arc, arc - 1.5f);
+      sc.DrawArc(300, 270, 130, 4, arc + 0.05f, arc - 1.45f);
+    });
+    arc += 0.05f;
+    // Now and then: a clear, a scroll, copies, pixels written directly.
+    switch (frame % 97) {
+      case 20:
+        s.apply("clear", [](Screen& sc) { sc.ClearScreen(); });
+        break;
+      case 40:
+        s.apply("scroll", [](Screen& sc) {
+          MoveTextCursor(sc, 29, 1);
+          PrintText(sc, "row 29");
+          EndLine(sc);
+        });
+        break;
+      case 60:
+        s.copyBoth();
+        break;
+      case 80:
+        s.apply("direct", [&](Screen& sc) {
+          std::uint8_t* px = sc.pixels();
+          for (int k = 0; k < 2000; ++k) px[(k * 7919 + frame) % (ScreenWidth * 100)] = 4;
+        });
+        break;
+      default:
+        break;
+    }
+    if (HasFatalFailure()) return;
+  }
+}
+
+// More lines stand than can be kept, several pass through one tile, and one line keeps being
+// drawn over in another colour; the kept lines come and go.
+TEST(SurfaceNotes, LinesComeAndGoWithoutLeavingPixelsBehind) {
+  TwoSurfaces s;
+  for (int round = 0; round < 12; ++round) {
+    for (int k = 0; k < 24; ++k) {
+      // A star of lines through (320, 240), more of them each round.
+      if (k > 12 + round) break;
+      const float a = static_cast<float>(k) * 0.26f;
+      const float x2 = 320 + 200 * static_cast<float>(k % 5 - 2);
+      const float y2 = 240 + 150 * static_cast<float>(k % 3 - 1) + a;
+      s.apply(Line(320, 240, x2, y2, k % 16),
+              [&](Screen& sc) { sc.DrawLine(320, 240, x2, y2, k % 16); });
+    }
+    for (int k = 0; k < 3; ++k) {
+      s.apply("drawn over", [&](Screen& sc) {
+        sc.DrawLine(50, 60, 50, 400, 9);
+        sc.DrawLine(40, 100, 60, 100, round % 2 == 0 ? 9 : 10);
+        sc.DrawLine(50, 60, 50, 400, k == 1 ? 12 : 9);
+      });
+    }
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A text cell keeps its note only while nothing else writes over it.
+TEST(SurfaceNotes, TextCellsAreRepaintedOnceSomethingWroteOverThem) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> overwrite;
+  };
+  const Case cases[] = {
+      {"a line through the cell", [](Screen& sc) { sc.DrawLine(0, 8, 30, 8, 4); }},
+      {"a box over the cell", [](Screen& sc) { sc.FillBox(9, 3, 12, 5, 2); }},
+      {"a circle touching the cell", [](Screen& sc) { sc.DrawCircle(4, 20, 5, 6); }},
+      {"an arc touching the cell", [](Screen& sc) { sc.DrawArc(0, 30, 22, 7, 0, 1.5f); }},
+      {"a long slanted line", [](Screen& sc) { sc.DrawLine(0, 0, 600, 470, 9); }},
+      {"the cell inverted", [](Screen& sc) { InvertCell(sc, 1, 2); }},
+      {"a black line over the black background", [](Screen& sc) { sc.DrawLine(8, 15, 15, 15, 0); }},
+      {"pixels written directly", [](Screen& sc) { sc.pixels()[10] = 3; }},
+  };
+  for (const Case& c : cases) {
+    TwoSurfaces s;
+    auto print = [](Screen& sc) {
+      sc.SetTextColour(14);
+      MoveTextCursor(sc, 1, 1);
+      PrintText(sc, "WWW");
+    };
+    s.apply("print", print);
+    s.apply("print again", print);
+    s.apply(c.name, c.overwrite);
+    s.apply("print after it", print);
+    ASSERT_FALSE(HasFatalFailure()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace hk
