@@ -170,8 +170,8 @@ void Runs(std::uint8_t* p, std::uint8_t c, int M, int m, std::ptrdiff_t inRun,
       ShortSpan(q, c, n);
       return q + n;
     } else {
-      for (int j = 0; j < n; ++j, q += inRun) *q = c;
-      return q;
+      FillColumn(q, c, n, inRun);
+      return q + n * inRun;
     }
   };
   // The first run, and how far the second run's start lies beyond a whole multiple (times
@@ -211,6 +211,70 @@ void RunPixels(std::uint8_t* p, std::uint8_t c, int M, int m, std::ptrdiff_t maj
   } else {
     Runs<true, RunKind::Short>(p, c, M, m, 1, minorStep + 1);
   }
+}
+
+// The pixels of a slanted line as byte offsets from its first pixel, one for each step k = 0..M
+// along the major axis (0 < m <= M): k * majorStep + floor((2 * m * k + M) / (2 * M)) *
+// minorStep, where majorStep and minorStep are 1 and a row (+-ScreenWidth) in some order. With
+// SSE2 they are taken four at a time, the quotient in single precision from (2 * m * k + M +
+// 1/2) / (2 * M): that value is never whole and lies at least 1 / (4 * M) from the next whole
+// number, while the product with the rounded reciprocal is off by less than 1e-4 on this screen,
+// so truncating it gives the exact floor. `out` has room for M + 4 offsets.
+void LineOffsets(std::int32_t* out, int M, int m, int majorStep, int minorStep) {
+#if defined(__SSE2__)
+  const __m128 inverse = _mm_set1_ps(1.0f / static_cast<float>(2 * M));
+  const float n0 = static_cast<float>(M) + 0.5f, dn = static_cast<float>(2 * m);
+  __m128 n = _mm_setr_ps(n0, n0 + dn, n0 + 2 * dn, n0 + 3 * dn);
+  const __m128 nStep = _mm_set1_ps(4 * dn);
+  __m128i k = _mm_setr_epi32(0, majorStep, 2 * majorStep, 3 * majorStep);
+  const __m128i kStep = _mm_set1_epi32(4 * majorStep);
+  const __m128i negate = _mm_set1_epi32(minorStep < 0 ? -1 : 0);
+  for (int i = 0; i <= M; i += 4) {
+    const __m128i minor = _mm_cvttps_epi32(_mm_mul_ps(n, inverse));
+    __m128i across;
+    if (minorStep == 1) {
+      across = minor;
+    } else {  // minor * ScreenWidth, negated for a line that goes up
+      static_assert(ScreenWidth == 512 + 128);
+      const __m128i row = _mm_add_epi32(_mm_slli_epi32(minor, 9), _mm_slli_epi32(minor, 7));
+      across = _mm_sub_epi32(_mm_xor_si128(row, negate), negate);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(k, across));
+    n = _mm_add_ps(n, nStep);
+    k = _mm_add_epi32(k, kStep);
+  }
+#else
+  const int flat = 2 * m, stepped = 2 * m - 2 * M;
+  int e = flat - M, offset = 0;
+  out[0] = 0;
+  for (int i = 1; i <= M; ++i) {
+    const bool s = e >= 0;
+    offset += s ? majorStep + minorStep : majorStep;
+    e += s ? stepped : flat;
+    out[i] = offset;
+  }
+#endif
+}
+
+// Slanted lines at least this long may be drawn from their offsets.
+constexpr int OffsetLength = 32;
+
+// Sets the n pixels at the offsets from p.
+void SetAt(std::uint8_t* p, std::uint8_t c, const std::int32_t* offsets, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    p[offsets[i]] = c;
+    p[offsets[i + 1]] = c;
+    p[offsets[i + 2]] = c;
+    p[offsets[i + 3]] = c;
+  }
+  for (; i < n; ++i) p[offsets[i]] = c;
+}
+
+// True when a slanted line of these lengths is drawn from its offsets: a long one, unless it is
+// nearly flat, where runs along a row cost less.
+bool FromOffsets(bool xMajor, int M, int m) {
+  return M >= OffsetLength && !(xMajor && M >= 4 * m);
 }
 
 // Sets the pixel p and then `steps` more along a slanted line, from the midpoint rule's error
@@ -436,8 +500,14 @@ void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const bool xMajor = dx >= dy;
     const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
     const std::ptrdiff_t majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
-    // Runs of three pixels and more are drawn run by run; the rest pixel by pixel.
-    if (M >= 3 * m || 3 * m >= 2 * M) {
+    // A long line is drawn from its offsets, which are kept for drawing it again, unless it is
+    // nearly flat: runs along a row cost less. A short line goes run by run where the runs are
+    // three pixels and more, otherwise pixel by pixel.
+    if (FromOffsets(xMajor, M, m)) {
+      const RecentLine& line = recentLine(x1, y1, x2, y2, M, m, static_cast<int>(majorStep),
+                                          static_cast<int>(minorStep));
+      SetAt(p, colour, line.offsets.data(), M + 1);
+    } else if (M >= 3 * m || 3 * m >= 2 * M) {
       RunPixels(p, colour, M, m, majorStep, minorStep);
     } else {
       SlantedPixels(p, colour, M, m, majorStep, minorStep);
@@ -449,6 +519,26 @@ void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
   }
   if (standing != nullptr) notes_.redrawnWhole(*standing);
+}
+
+Screen::RecentLine& Screen::recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,
+                                       int minorStep) {
+  ++recentUses_;
+  RecentLine* oldest = &recent_[0];
+  for (RecentLine& r : recent_) {
+    if (r.x1 == x1 && r.y1 == y1 && r.x2 == x2 && r.y2 == y2) {
+      r.used = recentUses_;
+      return r;
+    }
+    if (r.used < oldest->used) oldest = &r;
+  }
+  oldest->x1 = x1;
+  oldest->y1 = y1;
+  oldest->x2 = x2;
+  oldest->y2 = y2;
+  oldest->used = recentUses_;
+  LineOffsets(oldest->offsets.data(), M, m, majorStep, minorStep);
+  return *oldest;
 }
 
 void Screen::redrawStanding(SurfaceNotes::StandingLine& line) {

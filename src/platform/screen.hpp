@@ -94,6 +94,9 @@ class Screen {
  private:
   void lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void redrawStanding(SurfaceNotes::StandingLine& line);
+  struct RecentLine;
+  RecentLine& recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,
+                         int minorStep);
   void wroteCircle(int x0, int y0, int radius, std::uint8_t colour);
   void fillArcTable(int radius);
   int arcEndCode(int radius, float angle);
@@ -118,6 +121,16 @@ class Screen {
     std::array<std::int16_t, 2 * TabledArcRadius + 2> firstAtLeast{};
   };
   ArcTable arcTable_;
+
+  // The pixels of the last few long slanted lines drawn from their offsets (see screen.cpp), by
+  // their ends: a line is usually wiped at the place where it was drawn.
+  struct RecentLine {
+    int x1 = -1, y1 = 0, x2 = 0, y2 = 0;
+    std::uint32_t used = 0;
+    std::array<std::int32_t, ScreenWidth + 4> offsets;
+  };
+  std::array<RecentLine, 4> recent_{};
+  std::uint32_t recentUses_ = 0;
 
   // The direction codes of the last few arc ends, by radius and the angle's bits: an arc is
   // usually wiped at the very angles it was drawn with.

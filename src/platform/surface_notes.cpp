@@ -57,20 +57,27 @@ void SurfaceNotes::wroteLine(int x1, int y1, int x2, int y2, int colour) {
   // line's x at y0 - 1/2 and at y1 + 1/2. The slope is taken in 16.16 fixed point, which is off
   // by less than 0.01 pixel over the screen; two pixels more on each side cover that.
   const std::int64_t slope = (std::int64_t{x2 - x1} << 16) / (y2 - y1);
-  // x of the true line half a row below pixel row y.
-  auto xBelow = [&](int y) { return x1 + static_cast<int>(((2 * (y - y1) + 1) * slope) >> 17); };
-  int xa = xBelow(top - 1);
+  // x of the true line half a row below pixel row y, in 16.16 fixed point, and its change over
+  // a band of tile rows.
+  auto below = [&](int y) {
+    return (std::int64_t{x1} << 16) + (((2 * (y - y1) + 1) * slope) >> 1);
+  };
+  const std::int64_t band = slope * TileSize;
+  std::int64_t xa = below(top - 1);
+  std::int64_t xb = below(std::min(bottom, firstRow * TileSize + TileSize - 1));
   for (int row = firstRow; row <= lastRow; ++row) {
-    const int y0 = std::max(top, row * TileSize), y1b = std::min(bottom, row * TileSize + 15);
-    const int xb = xBelow(y1b);
     const std::uint64_t watched = watchedColumns_[row];
     if (watched) {
-      const int lo = std::max(left, std::min(xa, xb) - 2);
-      const int hi = std::min(right, std::max(xa, xb) + 2);
-      const std::uint64_t hit = watched & Bits(Tile(lo), Tile(hi));
+      const int y0 = std::max(top, row * TileSize);
+      const int y1b = std::min(bottom, row * TileSize + TileSize - 1);
+      if (y1b == bottom) xb = below(bottom);
+      const int lo = std::max(left, static_cast<int>(std::min(xa, xb) >> 16) - 2);
+      const int hi = std::min(right, static_cast<int>(std::max(xa, xb) >> 16) + 2);
+      const std::uint64_t hit = lo <= hi ? watched & Bits(Tile(lo), Tile(hi)) : 0;
       if (hit) spoil(lo, y0, hi, y1b, colour, row, hit);
     }
     xa = xb;
+    xb += band;
   }
 }
 

@@ -157,7 +157,7 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
     }
     // A spinning line, wiped and drawn a step further round; an arc turning over the walls.
     s.apply("spinning line", [&](Screen& sc) { sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, 0); });
-    i += 7.3f;
+    i += frame % 3 == 0 ? 0.7f : 7.3f;
     if (i >= 620) {
       i = 620;
       j += 7.3f;
