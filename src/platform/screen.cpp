@@ -507,15 +507,18 @@ void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
       const RecentLine& line = recentLine(x1, y1, x2, y2, M, m, static_cast<int>(majorStep),
                                           static_cast<int>(minorStep));
       SetAt(p, colour, line.offsets.data(), M + 1);
-    } else if (M >= 3 * m || 3 * m >= 2 * M) {
-      RunPixels(p, colour, M, m, majorStep, minorStep);
+      notes_.wrote(line.bands, colour);
     } else {
-      SlantedPixels(p, colour, M, m, majorStep, minorStep);
-    }
-    if (dx < StandingLength && dy < StandingLength) {
-      notes_.wrote(x1, top, x2, bottom, colour);
-    } else {
-      notes_.wroteLine(x1, y1, x2, y2, colour);
+      if (M >= 3 * m || 3 * m >= 2 * M) {
+        RunPixels(p, colour, M, m, majorStep, minorStep);
+      } else {
+        SlantedPixels(p, colour, M, m, majorStep, minorStep);
+      }
+      if (dx < StandingLength && dy < StandingLength) {
+        notes_.wrote(x1, top, x2, bottom, colour);
+      } else {
+        notes_.wroteLine(x1, y1, x2, y2, colour);
+      }
     }
   }
   if (standing != nullptr) notes_.redrawnWhole(*standing);
@@ -538,6 +541,7 @@ Screen::RecentLine& Screen::recentLine(int x1, int y1, int x2, int y2, int M, in
   oldest->y2 = y2;
   oldest->used = recentUses_;
   LineOffsets(oldest->offsets.data(), M, m, majorStep, minorStep);
+  SurfaceNotes::bandsOf(x1, y1, x2, y2, oldest->bands);
   return *oldest;
 }
 
@@ -546,17 +550,18 @@ void Screen::redrawStanding(SurfaceNotes::StandingLine& line) {
   const std::ptrdiff_t rowStep = line.y2 > line.y1 ? ScreenWidth : -ScreenWidth;
   const std::ptrdiff_t majorStep = line.xMajor ? 1 : rowStep;
   const std::ptrdiff_t minorStep = line.xMajor ? rowStep : 1;
-  for (int i = 0; i < line.stretchCount; ++i) {
-    const SurfaceNotes::Stretch& s = line.stretches[i];
-    if (!s.spoilt) continue;
-    std::uint8_t* p = pixels_.data() + s.y * ScreenWidth + s.x;
-    if (line.minor == 0) {
-      FillColumn(p, c, s.pixels, rowStep);
-    } else {
-      StepPixels(p, c, s.pixels - 1, s.error, line.major, line.minor, majorStep, minorStep);
+  for (int word = 0; word < 2; ++word) {
+    for (std::uint64_t bits = line.spoiltStretches[word]; bits != 0; bits &= bits - 1) {
+      const SurfaceNotes::Stretch& s = line.stretches[64 * word + std::countr_zero(bits)];
+      std::uint8_t* p = pixels_.data() + s.y * ScreenWidth + s.x;
+      if (line.minor == 0) {
+        FillColumn(p, c, s.pixels, rowStep);
+      } else {
+        StepPixels(p, c, s.pixels - 1, s.error, line.major, line.minor, majorStep, minorStep);
+      }
+      notes_.wrote(std::min(s.x, s.lastX), std::min(s.y, s.lastY), std::max(s.x, s.lastX),
+                   std::max(s.y, s.lastY), line.colour);
     }
-    notes_.wrote(std::min(s.x, s.lastX), std::min(s.y, s.lastY), std::max(s.x, s.lastX),
-                 std::max(s.y, s.lastY), line.colour);
   }
   notes_.redrawn(line);
 }

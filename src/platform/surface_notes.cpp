@@ -9,11 +9,6 @@ namespace hk {
 
 namespace {
 
-// Bits first..last of a word (0 <= first <= last <= 62).
-std::uint64_t Bits(int first, int last) {
-  return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
-}
-
 // The tile row or column of a pixel row or column on the screen.
 int Tile(int v) {
   return v >> 4;  // TileSize 16
@@ -37,21 +32,13 @@ bool Overlap(const SurfaceNotes::Stretch& s, int left, int top, int right, int b
 
 }  // namespace
 
-void SurfaceNotes::wrote(int left, int top, int right, int bottom, int colour) {
-  const int firstRow = Tile(top), lastRow = Tile(bottom);
-  if (noteRows_ & Bits(firstRow, lastRow)) forgetCells(left, top, right, bottom);
-  const std::uint64_t columns = Bits(Tile(left), Tile(right));
-  for (int row = firstRow; row <= lastRow; ++row) {
-    const std::uint64_t watched = watchedColumns_[row] & columns;
-    if (watched) spoil(left, top, right, bottom, colour, row, watched);
-  }
-}
-
-void SurfaceNotes::wroteLine(int x1, int y1, int x2, int y2, int colour) {
-  const int left = std::min(x1, x2), right = std::max(x1, x2);
-  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-  const int firstRow = Tile(top), lastRow = Tile(bottom);
-  if (noteRows_ & Bits(firstRow, lastRow)) forgetCells(left, top, right, bottom);
+void SurfaceNotes::bandsOf(int x1, int y1, int x2, int y2, LineBands& bands) {
+  bands.left = std::min(x1, x2);
+  bands.right = std::max(x1, x2);
+  bands.top = std::min(y1, y2);
+  bands.bottom = std::max(y1, y2);
+  bands.firstRow = Tile(bands.top);
+  bands.lastRow = Tile(bands.bottom);
   // Every pixel of the line lies within half a pixel of the true line through its two end
   // pixels, across the line's major axis; so the pixels of rows y0..y1 lie between the true
   // line's x at y0 - 1/2 and at y1 + 1/2. The slope is taken in 16.16 fixed point, which is off
@@ -63,21 +50,29 @@ void SurfaceNotes::wroteLine(int x1, int y1, int x2, int y2, int colour) {
     return (std::int64_t{x1} << 16) + (((2 * (y - y1) + 1) * slope) >> 1);
   };
   const std::int64_t band = slope * TileSize;
-  std::int64_t xa = below(top - 1);
-  std::int64_t xb = below(std::min(bottom, firstRow * TileSize + TileSize - 1));
-  for (int row = firstRow; row <= lastRow; ++row) {
-    const std::uint64_t watched = watchedColumns_[row];
-    if (watched) {
-      const int y0 = std::max(top, row * TileSize);
-      const int y1b = std::min(bottom, row * TileSize + TileSize - 1);
-      if (y1b == bottom) xb = below(bottom);
-      const int lo = std::max(left, static_cast<int>(std::min(xa, xb) >> 16) - 2);
-      const int hi = std::min(right, static_cast<int>(std::max(xa, xb) >> 16) + 2);
-      const std::uint64_t hit = lo <= hi ? watched & Bits(Tile(lo), Tile(hi)) : 0;
-      if (hit) spoil(lo, y0, hi, y1b, colour, row, hit);
-    }
+  std::int64_t xa = below(bands.top - 1);
+  std::int64_t xb = below(std::min(bands.bottom, bands.firstRow * TileSize + TileSize - 1));
+  for (int row = bands.firstRow; row <= bands.lastRow; ++row) {
+    if (row == bands.lastRow) xb = below(bands.bottom);
+    const int lo = std::max(bands.left, static_cast<int>(std::min(xa, xb) >> 16) - 2);
+    const int hi = std::min(bands.right, static_cast<int>(std::max(xa, xb) >> 16) + 2);
+    bands.reach[2 * row] = static_cast<std::int16_t>(lo);
+    bands.reach[2 * row + 1] = static_cast<std::int16_t>(hi);
+    bands.columns[row] = lo <= hi ? Bits(Tile(lo), Tile(hi)) : 0;
     xa = xb;
     xb += band;
+  }
+}
+
+void SurfaceNotes::wrote(const LineBands& bands, int colour) {
+  if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
+    forgetCells(bands.left, bands.top, bands.right, bands.bottom);
+  }
+  for (int row = bands.firstRow; row <= bands.lastRow; ++row) {
+    const std::uint64_t hit = spoilable_[colour][row] & bands.columns[row];
+    if (hit == 0) continue;
+    spoil(bands.reach[2 * row], std::max(bands.top, row * TileSize), bands.reach[2 * row + 1],
+          std::min(bands.bottom, row * TileSize + TileSize - 1), colour, row, hit);
   }
 }
 
@@ -88,12 +83,28 @@ void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, i
     for (const Watch& w : watches_[tile]) {
       if (w.line == 0) break;
       StandingLine& line = lines_[w.line - 1];
-      if (colour != Mixed && line.colour == colour) continue;
-      Stretch& s = line.stretches[w.stretch];
-      if (!s.spoilt && Overlap(s, left, top, right, bottom)) {
-        s.spoilt = true;
+      if (line.colour == colour || line.isSpoilt(w.stretch)) continue;
+      if (Overlap(line.stretches[w.stretch], left, top, right, bottom)) {
+        line.spoiltStretches[w.stretch / 64] |= std::uint64_t{1} << (w.stretch % 64);
         ++line.spoilt;
       }
+    }
+  }
+}
+
+// Works out again, after the watches of a tile row changed, where a write of each colour can
+// spoil a stretch of another.
+void SurfaceNotes::rowWatchesChanged(int row) {
+  for (auto& colour : spoilable_) colour[row] = 0;
+  for (int column = 0; column < TileColumns; ++column) {
+    unsigned colours = 0;
+    for (const Watch& w : watches_[row * TileColumns + column]) {
+      if (w.line == 0) break;
+      colours |= 1u << lines_[w.line - 1].colour;
+    }
+    if (colours == 0) continue;
+    for (int c = 0; c <= Mixed; ++c) {
+      if (colours & ~(1u << c)) spoilable_[c][row] |= std::uint64_t{1} << column;
     }
   }
 }
@@ -117,7 +128,7 @@ void SurfaceNotes::forgetAll() {
   for (StandingLine& line : lines_) line.key = 0;
   index_.fill(0);
   for (auto& tile : watches_) tile.fill(Watch{});
-  watchedColumns_.fill(0);
+  for (auto& colour : spoilable_) colour.fill(0);
 }
 
 SurfaceNotes::StandingLine* SurfaceNotes::standingLine(int x1, int y1, int x2, int y2, int colour) {
@@ -179,7 +190,7 @@ bool SurfaceNotes::takeIn(StandingLine& line, int slot) {
     if (t != tile) {
       if (count == MaxStretches) return false;
       line.stretches[count++] = {
-          static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 0, 0, e, 0, true};
+          static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 0, 0, e, 0};
       tile = t;
     }
     Stretch& s = line.stretches[count - 1];
@@ -199,6 +210,8 @@ bool SurfaceNotes::takeIn(StandingLine& line, int slot) {
   }
   line.stretchCount = count;
   line.spoilt = count;
+  line.spoiltStretches = {count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1,
+                          count > 64 ? (std::uint64_t{1} << (count - 64)) - 1 : 0};
   line.wholeRedraws = 0;
   // Every stretch watches its tile; a tile that is watched too often keeps the line out.
   for (int i = 0; i < count; ++i) {
@@ -213,7 +226,11 @@ bool SurfaceNotes::takeIn(StandingLine& line, int slot) {
       return false;
     }
     *free = {static_cast<std::uint8_t>(slot + 1), static_cast<std::uint8_t>(i)};
-    watchedColumns_[Tile(s.y)] |= std::uint64_t{1} << Tile(s.x);
+  }
+  for (int row = Tile(line.stretches[0].y), end = Tile(line.stretches[count - 1].y);;
+       row += row < end ? 1 : -1) {
+    rowWatchesChanged(row);
+    if (row == end) break;
   }
   return true;
 }
@@ -222,12 +239,17 @@ void SurfaceNotes::release(int slot) {
   StandingLine& line = lines_[slot];
   for (int i = 0; i < line.stretchCount; ++i) {
     const Stretch& s = line.stretches[i];
-    const int row = Tile(s.y), column = Tile(s.x);
-    auto& tileWatches = watches_[row * TileColumns + column];
+    auto& tileWatches = watches_[Tile(s.y) * TileColumns + Tile(s.x)];
     auto end = std::remove_if(tileWatches.begin(), tileWatches.end(),
                               [&](const Watch& w) { return w.line == slot + 1; });
     std::fill(end, tileWatches.end(), Watch{});
-    if (tileWatches[0].line == 0) watchedColumns_[row] &= ~(std::uint64_t{1} << column);
+  }
+  if (line.stretchCount > 0) {
+    for (int row = Tile(line.stretches[0].y), last = Tile(line.stretches[line.stretchCount - 1].y);;
+         row += row < last ? 1 : -1) {
+      rowWatchesChanged(row);
+      if (row == last) break;
+    }
   }
   line.key = 0;
   line.stretchCount = 0;
@@ -244,7 +266,7 @@ void SurfaceNotes::rebuildIndex() {
 }
 
 void SurfaceNotes::redrawn(StandingLine& line) {
-  for (int i = 0; i < line.stretchCount; ++i) line.stretches[i].spoilt = false;
+  line.spoiltStretches = {};
   line.spoilt = 0;
 }
 

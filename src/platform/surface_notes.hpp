@@ -24,10 +24,32 @@ class SurfaceNotes {
 
   // A write of `colour` (0..15 or Mixed) to pixels inside the rectangle, which lies on the
   // screen (left <= right, top <= bottom, both corners included).
-  void wrote(int left, int top, int right, int bottom, int colour);
-  // A write of `colour` to the pixels of the line between two points on the screen: each band
-  // of tile rows is reported with the columns the line may reach in it.
-  void wroteLine(int x1, int y1, int x2, int y2, int colour);
+  void wrote(int left, int top, int right, int bottom, int colour) {
+    const int firstRow = top >> 4, lastRow = bottom >> 4;  // tile rows
+    if (noteRows_ & Bits(firstRow, lastRow)) forgetCells(left, top, right, bottom);
+    const std::uint64_t columns = Bits(left >> 4, right >> 4);
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const std::uint64_t hit = spoilable_[colour][row] & columns;
+      if (hit) spoil(left, top, right, bottom, colour, row, hit);
+    }
+  }
+  // The columns that the pixels of a slanted line between two points on the screen may reach
+  // in each band of a tile row; it depends on the ends only, so a line drawn again can hand it
+  // back.
+  struct LineBands {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int firstRow = 0, lastRow = -1;
+    std::array<std::uint64_t, 30> columns{};   // tile columns, by tile row
+    std::array<std::int16_t, 2 * 30> reach{};  // pixel columns lo, hi, by tile row
+  };
+  static void bandsOf(int x1, int y1, int x2, int y2, LineBands& bands);
+  // A write of `colour` to the pixels of such a line, reported band by band.
+  void wrote(const LineBands& bands, int colour);
+  void wroteLine(int x1, int y1, int x2, int y2, int colour) {
+    LineBands bands;
+    bandsOf(x1, y1, x2, y2, bands);
+    wrote(bands, colour);
+  }
   // Drops every note (after the surface was changed behind the drawing calls' back).
   void forgetAll();
 
@@ -37,12 +59,11 @@ class SurfaceNotes {
   void noteCell(int cell, std::uint16_t shows);
 
   // One stretch of a standing line: its first and last pixel, the error term of the midpoint
-  // rule at the first pixel, the number of pixels, and whether it must be drawn again.
+  // rule at the first pixel, and the number of pixels.
   struct Stretch {
     std::uint16_t x, y, lastX, lastY;
     std::int32_t error;
     std::uint16_t pixels;
-    bool spoilt;
   };
   static constexpr int MaxStretches = 72;  // a line can pass at most 40 + 30 - 1 tiles
   // A standing line from (x1, y1), its left end (for an upright line, the end it is drawn
@@ -54,10 +75,12 @@ class SurfaceNotes {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int major = 0, minor = 0;
     bool xMajor = false;
-    int spoilt = 0;        // how many stretches are
+    int spoilt = 0;  // how many stretches must be drawn again; bit i of spoiltStretches: stretch i
+    std::array<std::uint64_t, 2> spoiltStretches{};
     int wholeRedraws = 0;  // times in a row that it was found mostly spoilt
     int stretchCount = 0;
     std::array<Stretch, MaxStretches> stretches{};
+    bool isSpoilt(int i) const { return spoiltStretches[i / 64] >> (i % 64) & 1; }
   };
   // The standing line with these ends and colour, or nullptr when the line is not (yet) kept:
   // a line is kept from the third time it is drawn in a short while on. A line that has just
@@ -80,7 +103,12 @@ class SurfaceNotes {
   static constexpr int IndexSize = 64;
   static constexpr int SeenSize = 64;
 
+  // Bits first..last of a word (0 <= first <= last <= 62).
+  static std::uint64_t Bits(int first, int last) {
+    return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
+  }
   void forgetCells(int left, int top, int right, int bottom);
+  void rowWatchesChanged(int row);
   void spoil(int left, int top, int right, int bottom, int colour, int tileRow,
              std::uint64_t columns);
   bool takeIn(StandingLine& line, int slot);
@@ -109,7 +137,9 @@ class SurfaceNotes {
     std::uint8_t stretch = 0;
   };
   std::array<std::array<Watch, WatchesPerTile>, TileColumns * TileRows> watches_{};
-  std::array<std::uint64_t, TileRows> watchedColumns_{};
+  // For a write of each colour (and Mixed), by tile row, a bit for every tile column that has a
+  // stretch of another colour: only there can such a write spoil anything.
+  std::array<std::array<std::uint64_t, TileRows>, Mixed + 1> spoilable_{};
 };
 
 }  // namespace hk
