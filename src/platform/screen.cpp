@@ -463,6 +463,40 @@ void Screen::SetTextColour(int colour) {
 }
 
 void Screen::lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  // Most lines are the short strokes of the taxi and the passenger, on the screen.
+  const unsigned wide = static_cast<unsigned>(x2 - x1 + StandingLength - 1);
+  const unsigned high = static_cast<unsigned>(y2 - y1 + StandingLength - 1);
+  if (wide < 2 * StandingLength - 1 && high < 2 * StandingLength - 1 && OnScreen(x1, y1) &&
+      OnScreen(x2, y2)) {
+    shortLine(x1, y1, x2, y2, colour);
+  } else {
+    longLine(x1, y1, x2, y2, colour);
+  }
+}
+
+void Screen::shortLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  if (x1 >= x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  std::uint8_t* p = pixels_.data() + y1 * ScreenWidth + x1;
+  const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
+  if (dy == 0) {
+    ShortSpan(p, colour, dx + 1);
+  } else if (dx == 0) {
+    FillColumn(p, colour, dy + 1, rowStep);
+  } else if (dx >= dy) {
+    StepPixels(p, colour, dx, 2 * dy - dx, dx, dy, 1, rowStep);
+  } else {
+    StepPixels(p, colour, dy, 2 * dx - dy, dy, dx, rowStep, 1);
+  }
+  notes_.wrote(x1, top, x2, bottom, colour);
+}
+
+void Screen::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   const bool onScreen = OnScreen(x1, y1) && OnScreen(x2, y2);
   if (!onScreen && !ClipLine(x1, y1, x2, y2)) return;
   // Drawing starts at the left end; with both ends in one column, at the second end point.
@@ -550,17 +584,22 @@ void Screen::redrawStanding(SurfaceNotes::StandingLine& line) {
   const std::ptrdiff_t rowStep = line.y2 > line.y1 ? ScreenWidth : -ScreenWidth;
   const std::ptrdiff_t majorStep = line.xMajor ? 1 : rowStep;
   const std::ptrdiff_t minorStep = line.xMajor ? rowStep : 1;
-  for (int word = 0; word < 2; ++word) {
+  for (int word = 0; word < static_cast<int>(line.spoiltStretches.size()); ++word) {
     for (std::uint64_t bits = line.spoiltStretches[word]; bits != 0; bits &= bits - 1) {
       const SurfaceNotes::Stretch& s = line.stretches[64 * word + std::countr_zero(bits)];
-      std::uint8_t* p = pixels_.data() + s.y * ScreenWidth + s.x;
-      if (line.minor == 0) {
-        FillColumn(p, c, s.pixels, rowStep);
+      const int left = std::min(s.x, s.lastX), right = std::max(s.x, s.lastX);
+      const int top = std::min(s.y, s.lastY), bottom = std::max(s.y, s.lastY);
+      // A stretch within one row or one column is a span of it (every stretch of a box is);
+      // any other follows its line's rule from its first pixel.
+      if (top == bottom) {
+        FillSpan(pixels_.data() + top * ScreenWidth + left, c, right - left + 1);
+      } else if (left == right) {
+        FillColumn(pixels_.data() + top * ScreenWidth + left, c, bottom - top + 1, ScreenWidth);
       } else {
-        StepPixels(p, c, s.pixels - 1, s.error, line.major, line.minor, majorStep, minorStep);
+        StepPixels(pixels_.data() + s.y * ScreenWidth + s.x, c, s.pixels - 1, s.error, line.major,
+                   line.minor, majorStep, minorStep);
       }
-      notes_.wrote(std::min(s.x, s.lastX), std::min(s.y, s.lastY), std::max(s.x, s.lastX),
-                   std::max(s.y, s.lastY), line.colour);
+      notes_.wrote(left, top, right, bottom, line.colour);
     }
   }
   notes_.redrawn(line);
@@ -581,10 +620,27 @@ void Screen::DrawBox(float x1, float y1, float x2, float y2) {
 void Screen::DrawBox(float x1, float y1, float x2, float y2, int colour) {
   const int l = RoundCoord(x1), t = RoundCoord(y1), r = RoundCoord(x2), b = RoundCoord(y2);
   const std::uint8_t c = ColourIndex(colour);
+  // A large box drawn again and again, such as the border and the pads, may stand as a whole
+  // (not the taxi's frame, which moves and is drawn over all the time).
+  const int left = std::min(l, r), right = std::max(l, r);
+  const int top = std::min(t, b), bottom = std::max(t, b);
+  SurfaceNotes::StandingLine* box = nullptr;
+  if (right - left >= StandingLength && bottom - top >= StandingLength && OnScreen(left, top) &&
+      OnScreen(right, bottom)) {
+    box = notes_.standingBox(left, top, right, bottom, c);
+    if (box != nullptr) {
+      if (box->spoilt == 0) return;
+      if (2 * box->spoilt <= box->stretchCount) {
+        redrawStanding(*box);
+        return;
+      }
+    }
+  }
   lineRounded(l, t, r, t, c);
   lineRounded(r, t, r, b, c);
   lineRounded(l, b, r, b, c);
   lineRounded(l, t, l, b, c);
+  if (box != nullptr) notes_.redrawnWhole(*box);
 }
 
 void Screen::FillBox(float x1, float y1, float x2, float y2) {

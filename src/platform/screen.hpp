@@ -93,6 +93,8 @@ class Screen {
 
  private:
   void lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void shortLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void longLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void redrawStanding(SurfaceNotes::StandingLine& line);
   struct RecentLine;
   RecentLine& recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,

@@ -20,6 +20,9 @@ std::uint64_t LineKey(int x1, int y1, int x2, int y2, int colour) {
          std::uint64_t(y2) << 30 | std::uint64_t(colour) << 39;
 }
 
+// Marks the key of a box, as against a line with the same corners.
+constexpr std::uint64_t BoxKey = std::uint64_t{1} << 43;
+
 int Slot(std::uint64_t key, int size) {
   return static_cast<int>((key * 0x9E3779B97F4A7C15ull) >> 58) % size;
 }
@@ -131,8 +134,7 @@ void SurfaceNotes::forgetAll() {
   for (auto& colour : spoilable_) colour.fill(0);
 }
 
-SurfaceNotes::StandingLine* SurfaceNotes::standingLine(int x1, int y1, int x2, int y2, int colour) {
-  const std::uint64_t key = LineKey(x1, y1, x2, y2, colour);
+SurfaceNotes::StandingLine* SurfaceNotes::find(std::uint64_t key) {
   ++lookups_;
   for (int i = Slot(key, IndexSize); index_[i] != 0; i = (i + 1) % IndexSize) {
     StandingLine& line = lines_[index_[i] - 1];
@@ -142,6 +144,24 @@ SurfaceNotes::StandingLine* SurfaceNotes::standingLine(int x1, int y1, int x2, i
       return &line;
     }
   }
+  return nullptr;
+}
+
+SurfaceNotes::StandingLine* SurfaceNotes::standingLine(int x1, int y1, int x2, int y2, int colour) {
+  const std::uint64_t key = LineKey(x1, y1, x2, y2, colour);
+  if (StandingLine* line = find(key)) return line;
+  return admit(key, colour, x1, y1, x2, y2, false);
+}
+
+SurfaceNotes::StandingLine* SurfaceNotes::standingBox(int left, int top, int right, int bottom,
+                                                      int colour) {
+  const std::uint64_t key = LineKey(left, top, right, bottom, colour) | BoxKey;
+  if (StandingLine* box = find(key)) return box;
+  return admit(key, colour, left, top, right, bottom, true);
+}
+
+SurfaceNotes::StandingLine* SurfaceNotes::admit(std::uint64_t key, int colour, int x1, int y1,
+                                                int x2, int y2, bool box) {
   // Moving lines come back at most twice with the same ends; the third time, the line stands.
   Seen& seen = seen_[Slot(key, SeenSize)];
   if (seen.key != key) {
@@ -169,22 +189,29 @@ SurfaceNotes::StandingLine* SurfaceNotes::standingLine(int x1, int y1, int x2, i
   line.y1 = y1;
   line.x2 = x2;
   line.y2 = y2;
-  const bool taken = takeIn(line, slot);
+  line.stretchCount = 0;
+  // A box's sides in the order they are drawn: top, right, bottom, left.
+  const bool built =
+      box ? addStretches(line, x1, y1, x2, y1) && addStretches(line, x2, y1, x2, y2) &&
+                addStretches(line, x1, y2, x2, y2) && addStretches(line, x1, y1, x1, y2)
+          : addStretches(line, x1, y1, x2, y2);
+  const bool taken = built && watch(line, slot);
   if (!taken) line.key = 0;
   rebuildIndex();
   return taken ? &line : nullptr;
 }
 
-bool SurfaceNotes::takeIn(StandingLine& line, int slot) {
-  const int dx = line.x2 - line.x1, dy = std::abs(line.y2 - line.y1);
-  const int sy = line.y2 >= line.y1 ? 1 : -1;
+// Walks the line pixel by pixel with the midpoint rule and starts a stretch in every tile.
+bool SurfaceNotes::addStretches(StandingLine& line, int x1, int y1, int x2, int y2) {
+  const int dx = x2 - x1, dy = std::abs(y2 - y1);
+  const int sy = y2 >= y1 ? 1 : -1;
   line.xMajor = dx >= dy;
   line.major = line.xMajor ? dx : dy;
   line.minor = line.xMajor ? dy : dx;
   const int flat = 2 * line.minor, stepped = 2 * line.minor - 2 * line.major;
-  // Walks the line pixel by pixel with the midpoint rule and starts a stretch in every tile.
-  int x = line.x1, y = line.y1, e = flat - line.major;
-  int count = 0, tile = -1;
+  int x = x1, y = y1, e = flat - line.major;
+  int& count = line.stretchCount;
+  int tile = -1;
   for (int k = 0;; ++k) {
     const int t = Tile(y) * TileColumns + Tile(x);
     if (t != tile) {
@@ -208,16 +235,21 @@ bool SurfaceNotes::takeIn(StandingLine& line, int slot) {
       if (step) ++x;
     }
   }
-  line.stretchCount = count;
+  return true;
+}
+
+// Every stretch watches its tile; a tile that is watched too often keeps the line out. A line
+// that has just been taken in has every stretch spoilt.
+bool SurfaceNotes::watch(StandingLine& line, int slot) {
+  const int count = line.stretchCount;
   line.spoilt = count;
-  line.spoiltStretches = {count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1,
-                          count > 64 ? (std::uint64_t{1} << (count - 64)) - 1 : 0};
+  line.spoiltStretches = {};
+  for (int i = 0; i < count; ++i) line.spoiltStretches[i / 64] |= std::uint64_t{1} << (i % 64);
   line.wholeRedraws = 0;
-  // Every stretch watches its tile; a tile that is watched too often keeps the line out.
+  int firstRow = TileRows, lastRow = -1;
   for (int i = 0; i < count; ++i) {
     const Stretch& s = line.stretches[i];
-    const int t = Tile(s.y) * TileColumns + Tile(s.x);
-    auto& tileWatches = watches_[t];
+    auto& tileWatches = watches_[Tile(s.y) * TileColumns + Tile(s.x)];
     auto free = std::find_if(tileWatches.begin(), tileWatches.end(),
                              [](const Watch& w) { return w.line == 0; });
     if (free == tileWatches.end()) {
@@ -226,12 +258,10 @@ bool SurfaceNotes::takeIn(StandingLine& line, int slot) {
       return false;
     }
     *free = {static_cast<std::uint8_t>(slot + 1), static_cast<std::uint8_t>(i)};
+    firstRow = std::min(firstRow, Tile(s.y));
+    lastRow = std::max(lastRow, Tile(s.y));
   }
-  for (int row = Tile(line.stretches[0].y), end = Tile(line.stretches[count - 1].y);;
-       row += row < end ? 1 : -1) {
-    rowWatchesChanged(row);
-    if (row == end) break;
-  }
+  for (int row = firstRow; row <= lastRow; ++row) rowWatchesChanged(row);
   return true;
 }
 
@@ -244,13 +274,12 @@ void SurfaceNotes::release(int slot) {
                               [&](const Watch& w) { return w.line == slot + 1; });
     std::fill(end, tileWatches.end(), Watch{});
   }
-  if (line.stretchCount > 0) {
-    for (int row = Tile(line.stretches[0].y), last = Tile(line.stretches[line.stretchCount - 1].y);;
-         row += row < last ? 1 : -1) {
-      rowWatchesChanged(row);
-      if (row == last) break;
-    }
+  int firstRow = TileRows, lastRow = -1;
+  for (int i = 0; i < line.stretchCount; ++i) {
+    firstRow = std::min(firstRow, Tile(line.stretches[i].y));
+    lastRow = std::max(lastRow, Tile(line.stretches[i].y));
   }
+  for (int row = firstRow; row <= lastRow; ++row) rowWatchesChanged(row);
   line.key = 0;
   line.stretchCount = 0;
 }

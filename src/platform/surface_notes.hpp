@@ -65,7 +65,8 @@ class SurfaceNotes {
     std::int32_t error;
     std::uint16_t pixels;
   };
-  static constexpr int MaxStretches = 72;  // a line can pass at most 40 + 30 - 1 tiles
+  // A line passes at most 40 + 30 - 1 tiles, a box's sides 2 * 40 + 2 * 30.
+  static constexpr int MaxStretches = 140;
   // A standing line from (x1, y1), its left end (for an upright line, the end it is drawn
   // from), to (x2, y2): `major` steps of the midpoint rule, `minor` of them also sideways.
   struct StandingLine {
@@ -76,7 +77,7 @@ class SurfaceNotes {
     int major = 0, minor = 0;
     bool xMajor = false;
     int spoilt = 0;  // how many stretches must be drawn again; bit i of spoiltStretches: stretch i
-    std::array<std::uint64_t, 2> spoiltStretches{};
+    std::array<std::uint64_t, 3> spoiltStretches{};
     int wholeRedraws = 0;  // times in a row that it was found mostly spoilt
     int stretchCount = 0;
     std::array<Stretch, MaxStretches> stretches{};
@@ -87,6 +88,9 @@ class SurfaceNotes {
   // been taken in has every stretch spoilt. The line must not be horizontal; its ends are on
   // the screen, (x1, y1) the one it is drawn from.
   StandingLine* standingLine(int x1, int y1, int x2, int y2, int colour);
+  // The same for the four sides of a box (left < right, top < bottom, all on the screen), kept
+  // as one: its stretches are all along a row or a column.
+  StandingLine* standingBox(int left, int top, int right, int bottom, int colour);
   // After the spoilt stretches of a line were drawn (and reported): none is spoilt now.
   void redrawn(StandingLine& line);
   // After the whole line was drawn again because most of it was spoilt. A line that keeps being
@@ -111,7 +115,10 @@ class SurfaceNotes {
   void rowWatchesChanged(int row);
   void spoil(int left, int top, int right, int bottom, int colour, int tileRow,
              std::uint64_t columns);
-  bool takeIn(StandingLine& line, int slot);
+  StandingLine* find(std::uint64_t key);
+  StandingLine* admit(std::uint64_t key, int colour, int x1, int y1, int x2, int y2, bool box);
+  bool addStretches(StandingLine& line, int x1, int y1, int x2, int y2);
+  bool watch(StandingLine& line, int slot);
   void release(int slot);
   void rebuildIndex();
 
