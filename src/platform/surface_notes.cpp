@@ -20,17 +20,16 @@ std::uint64_t LineKey(int x1, int y1, int x2, int y2, int colour) {
          std::uint64_t(y2) << 30 | std::uint64_t(colour) << 39;
 }
 
+// How many more times a line is seen before it is taken in again, after it was let go for being
+// spoilt all the time, and after it could not be taken in.
+constexpr int Pause = 16;
+constexpr int LongPause = 1000;
+
 // Marks the key of a box, as against a line with the same corners.
 constexpr std::uint64_t BoxKey = std::uint64_t{1} << 43;
 
 int Slot(std::uint64_t key, int size) {
   return static_cast<int>((key * 0x9E3779B97F4A7C15ull) >> 58) % size;
-}
-
-bool Overlap(const SurfaceNotes::Stretch& s, int left, int top, int right, int bottom) {
-  const int x0 = std::min(s.x, s.lastX), x1 = std::max(s.x, s.lastX);
-  const int y0 = std::min(s.y, s.lastY), y1 = std::max(s.y, s.lastY);
-  return x0 <= right && x1 >= left && y0 <= bottom && y1 >= top;
 }
 
 }  // namespace
@@ -85,9 +84,12 @@ void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, i
     const int tile = tileRow * TileColumns + std::countr_zero(columns);
     for (const Watch& w : watches_[tile]) {
       if (w.line == 0) break;
+      if (w.colour == colour || w.left > right || w.right < left || w.top > bottom ||
+          w.bottom < top) {
+        continue;
+      }
       StandingLine& line = lines_[w.line - 1];
-      if (line.colour == colour || line.isSpoilt(w.stretch)) continue;
-      if (Overlap(line.stretches[w.stretch], left, top, right, bottom)) {
+      if (!line.isSpoilt(w.stretch)) {
         line.spoiltStretches[w.stretch / 64] |= std::uint64_t{1} << (w.stretch % 64);
         ++line.spoilt;
       }
@@ -95,19 +97,21 @@ void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, i
   }
 }
 
-// Works out again, after the watches of a tile row changed, where a write of each colour can
-// spoil a stretch of another.
-void SurfaceNotes::rowWatchesChanged(int row) {
-  for (auto& colour : spoilable_) colour[row] = 0;
-  for (int column = 0; column < TileColumns; ++column) {
-    unsigned colours = 0;
-    for (const Watch& w : watches_[row * TileColumns + column]) {
-      if (w.line == 0) break;
-      colours |= 1u << lines_[w.line - 1].colour;
-    }
-    if (colours == 0) continue;
-    for (int c = 0; c <= Mixed; ++c) {
-      if (colours & ~(1u << c)) spoilable_[c][row] |= std::uint64_t{1} << column;
+// Works out again, after the watches of a tile changed, where a write of each colour can spoil
+// a stretch of another.
+void SurfaceNotes::tileWatchesChanged(int tile) {
+  unsigned colours = 0;
+  for (const Watch& w : watches_[tile]) {
+    if (w.line == 0) break;
+    colours |= 1u << w.colour;
+  }
+  const int row = tile / TileColumns;
+  const std::uint64_t bit = std::uint64_t{1} << (tile % TileColumns);
+  for (int c = 0; c <= Mixed; ++c) {
+    if (colours & ~(1u << c)) {
+      spoilable_[c][row] |= bit;
+    } else {
+      spoilable_[c][row] &= ~bit;
     }
   }
 }
@@ -128,10 +132,10 @@ void SurfaceNotes::noteCell(int cell, std::uint16_t shows) {
 void SurfaceNotes::forgetAll() {
   cells_.fill(0);
   noteRows_ = 0;
-  for (StandingLine& line : lines_) line.key = 0;
+  for (int slot = 0; slot < MaxLines; ++slot) {
+    if (lines_[slot].key != 0) release(slot);
+  }
   index_.fill(0);
-  for (auto& tile : watches_) tile.fill(Watch{});
-  for (auto& colour : spoilable_) colour.fill(0);
 }
 
 SurfaceNotes::StandingLine* SurfaceNotes::find(std::uint64_t key) {
@@ -163,7 +167,7 @@ SurfaceNotes::StandingLine* SurfaceNotes::standingBox(int left, int top, int rig
 SurfaceNotes::StandingLine* SurfaceNotes::admit(std::uint64_t key, int colour, int x1, int y1,
                                                 int x2, int y2, bool box) {
   // Moving lines come back at most twice with the same ends; the third time, the line stands.
-  Seen& seen = seen_[Slot(key, SeenSize)];
+  Seen& seen = sighting(key);
   if (seen.key != key) {
     seen = {key, 1};
     return nullptr;
@@ -171,6 +175,7 @@ SurfaceNotes::StandingLine* SurfaceNotes::admit(std::uint64_t key, int colour, i
   if (++seen.times < 3) return nullptr;
   seen = {};
 
+  letGoOfUnused();
   // A free slot, or the one whose line was used longest ago.
   int slot = 0;
   for (int i = 0; i < MaxLines; ++i) {
@@ -196,18 +201,43 @@ SurfaceNotes::StandingLine* SurfaceNotes::admit(std::uint64_t key, int colour, i
                 addStretches(line, x1, y2, x2, y2) && addStretches(line, x1, y1, x1, y2)
           : addStretches(line, x1, y1, x2, y2);
   const bool taken = built && watch(line, slot);
-  if (!taken) line.key = 0;
+  if (!taken) {
+    // Too many stretches, or too many in one tile: not tried again for a long while.
+    seen = {key, 3 - LongPause};
+    line.key = 0;
+  }
   rebuildIndex();
   return taken ? &line : nullptr;
 }
 
-// Walks the line pixel by pixel with the midpoint rule and starts a stretch in every tile.
+// Walks the line pixel by pixel with the midpoint rule and starts a stretch in every tile; a
+// line along a row or a column goes a tile at a time.
 bool SurfaceNotes::addStretches(StandingLine& line, int x1, int y1, int x2, int y2) {
   const int dx = x2 - x1, dy = std::abs(y2 - y1);
   const int sy = y2 >= y1 ? 1 : -1;
   line.xMajor = dx >= dy;
   line.major = line.xMajor ? dx : dy;
   line.minor = line.xMajor ? dy : dx;
+  if (dx == 0 || dy == 0) {
+    int& count = line.stretchCount;
+    for (int k = 0; k <= line.major;) {
+      const int x = x1 + (dy == 0 ? k : 0), y = y1 + (dy == 0 ? 0 : sy * k);
+      // The rest of the tile in the direction of the line.
+      const int along = dy == 0 ? x : y;
+      const int rest = dy == 0 || sy > 0 ? TileSize - 1 - along % TileSize : along % TileSize;
+      const int n = std::min(rest + 1, line.major + 1 - k);
+      if (count == MaxStretches) return false;
+      const int lastX = dy == 0 ? x + n - 1 : x, lastY = dy == 0 ? y : y + sy * (n - 1);
+      line.stretches[count++] = {static_cast<std::uint16_t>(x),
+                                 static_cast<std::uint16_t>(y),
+                                 static_cast<std::uint16_t>(lastX),
+                                 static_cast<std::uint16_t>(lastY),
+                                 -line.major,
+                                 static_cast<std::uint16_t>(n)};
+      k += n;
+    }
+    return true;
+  }
   const int flat = 2 * line.minor, stepped = 2 * line.minor - 2 * line.major;
   int x = x1, y = y1, e = flat - line.major;
   int& count = line.stretchCount;
@@ -246,7 +276,6 @@ bool SurfaceNotes::watch(StandingLine& line, int slot) {
   line.spoiltStretches = {};
   for (int i = 0; i < count; ++i) line.spoiltStretches[i / 64] |= std::uint64_t{1} << (i % 64);
   line.wholeRedraws = 0;
-  int firstRow = TileRows, lastRow = -1;
   for (int i = 0; i < count; ++i) {
     const Stretch& s = line.stretches[i];
     auto& tileWatches = watches_[Tile(s.y) * TileColumns + Tile(s.x)];
@@ -257,11 +286,15 @@ bool SurfaceNotes::watch(StandingLine& line, int slot) {
       release(slot);
       return false;
     }
-    *free = {static_cast<std::uint8_t>(slot + 1), static_cast<std::uint8_t>(i)};
-    firstRow = std::min(firstRow, Tile(s.y));
-    lastRow = std::max(lastRow, Tile(s.y));
+    *free = {std::min(s.x, s.lastX),
+             std::min(s.y, s.lastY),
+             std::max(s.x, s.lastX),
+             std::max(s.y, s.lastY),
+             static_cast<std::uint8_t>(slot + 1),
+             static_cast<std::uint8_t>(i),
+             static_cast<std::uint8_t>(line.colour)};
+    tileWatchesChanged(Tile(s.y) * TileColumns + Tile(s.x));
   }
-  for (int row = firstRow; row <= lastRow; ++row) rowWatchesChanged(row);
   return true;
 }
 
@@ -269,19 +302,39 @@ void SurfaceNotes::release(int slot) {
   StandingLine& line = lines_[slot];
   for (int i = 0; i < line.stretchCount; ++i) {
     const Stretch& s = line.stretches[i];
-    auto& tileWatches = watches_[Tile(s.y) * TileColumns + Tile(s.x)];
+    const int tile = Tile(s.y) * TileColumns + Tile(s.x);
+    auto& tileWatches = watches_[tile];
     auto end = std::remove_if(tileWatches.begin(), tileWatches.end(),
                               [&](const Watch& w) { return w.line == slot + 1; });
     std::fill(end, tileWatches.end(), Watch{});
+    tileWatchesChanged(tile);
   }
-  int firstRow = TileRows, lastRow = -1;
-  for (int i = 0; i < line.stretchCount; ++i) {
-    firstRow = std::min(firstRow, Tile(line.stretches[i].y));
-    lastRow = std::max(lastRow, Tile(line.stretches[i].y));
-  }
-  for (int row = firstRow; row <= lastRow; ++row) rowWatchesChanged(row);
   line.key = 0;
   line.stretchCount = 0;
+}
+
+// The record of a line's sightings: each key has two places, and a new key takes the one that
+// was seen fewer times, so that two lines drawn in turn do not keep pushing each other out.
+SurfaceNotes::Seen& SurfaceNotes::sighting(std::uint64_t key) {
+  Seen& a = seen_[Slot(key, SeenSize)];
+  Seen& b = seen_[(Slot(key, SeenSize) + 1) % SeenSize];
+  if (a.key == key) return a;
+  if (b.key == key) return b;
+  return b.times < a.times ? b : a;
+}
+
+// Lines not drawn for a while (a level ago, or superseded by a box of which they are sides) are
+// let go, so that their stretches stop watching tiles.
+void SurfaceNotes::letGoOfUnused() {
+  constexpr std::uint64_t Unused = 256;  // look-ups, some ten frames
+  bool any = false;
+  for (int slot = 0; slot < MaxLines; ++slot) {
+    if (lines_[slot].key != 0 && lines_[slot].used + Unused < lookups_) {
+      release(slot);
+      any = true;
+    }
+  }
+  if (any) rebuildIndex();
 }
 
 void SurfaceNotes::rebuildIndex() {
@@ -303,8 +356,7 @@ void SurfaceNotes::redrawnWhole(StandingLine& line) {
   redrawn(line);
   if (++line.wholeRedraws < 3) return;
   // Taken in again only after it has been seen this many times more.
-  constexpr int Pause = 16;
-  seen_[Slot(line.key, SeenSize)] = {line.key, 3 - Pause};
+  sighting(line.key) = {line.key, 3 - Pause};
   const int slot = static_cast<int>(&line - lines_.data());
   release(slot);
   rebuildIndex();

@@ -103,7 +103,7 @@ class SurfaceNotes {
   static constexpr int TileRows = 30;
   static constexpr int TextColumns = 80;
   static constexpr int MaxLines = 16;
-  static constexpr int WatchesPerTile = 6;
+  static constexpr int WatchesPerTile = 8;
   static constexpr int IndexSize = 64;
   static constexpr int SeenSize = 64;
 
@@ -112,7 +112,7 @@ class SurfaceNotes {
     return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
   }
   void forgetCells(int left, int top, int right, int bottom);
-  void rowWatchesChanged(int row);
+  void tileWatchesChanged(int tile);
   void spoil(int left, int top, int right, int bottom, int colour, int tileRow,
              std::uint64_t columns);
   StandingLine* find(std::uint64_t key);
@@ -130,18 +130,21 @@ class SurfaceNotes {
   std::array<StandingLine, MaxLines> lines_{};
   std::array<std::uint8_t, IndexSize> index_{};
   std::uint64_t lookups_ = 0;
+  void letGoOfUnused();
   // Lines drawn lately that are not kept, with how often each was seen.
   struct Seen {
     std::uint64_t key = 0;
     int times = 0;
   };
   std::array<Seen, SeenSize> seen_{};
+  Seen& sighting(std::uint64_t key);
 
-  // For every tile, the stretches of standing lines in it (line + 1, 0: none), and for every
-  // tile row a bit for every tile column that has any.
+  // For every tile, the stretches of standing lines in it (line + 1, 0: none).
   struct Watch {
+    std::uint16_t left = 0, top = 0, right = 0, bottom = 0;  // the stretch's box
     std::uint8_t line = 0;
     std::uint8_t stretch = 0;
+    std::uint8_t colour = 0;  // the line's
   };
   std::array<std::array<Watch, WatchesPerTile>, TileColumns * TileRows> watches_{};
   // For a write of each colour (and Mixed), by tile row, a bit for every tile column that has a
