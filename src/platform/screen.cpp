@@ -262,11 +262,8 @@ constexpr int OffsetLength = 32;
 // Sets the n pixels at the offsets from p.
 void SetAt(std::uint8_t* p, std::uint8_t c, const std::int32_t* offsets, int n) {
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    p[offsets[i]] = c;
-    p[offsets[i + 1]] = c;
-    p[offsets[i + 2]] = c;
-    p[offsets[i + 3]] = c;
+  for (; i + 8 <= n; i += 8) {
+    for (int j = 0; j < 8; ++j) p[offsets[i + j]] = c;
   }
   for (; i < n; ++i) p[offsets[i]] = c;
 }

@@ -84,6 +84,10 @@ class Screen {
   bool cellShows(int row, int column, std::uint16_t shows) const {
     return notes_.cellShows((row - 1) * TextColumns + (column - 1), shows);
   }
+  // The notes of the cells of a row from a column on (0 where there is none).
+  const std::uint16_t* cellNotes(int row, int column) const {
+    return notes_.cellNotes((row - 1) * TextColumns + (column - 1));
+  }
   // The surface, for rewriting the pixel rows top..bottom with anything.
   std::uint8_t* rewriteRows(int top, int bottom);
 

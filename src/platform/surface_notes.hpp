@@ -56,6 +56,7 @@ class SurfaceNotes {
   // Text cells, numbered row * 80 + column from 0. `shows` is a non-zero code of a glyph and
   // its colour. The note lasts until a write is reported over the cell.
   bool cellShows(int cell, std::uint16_t shows) const { return cells_[cell] == shows; }
+  const std::uint16_t* cellNotes(int cell) const { return cells_.data() + cell; }
   void noteCell(int cell, std::uint16_t shows);
 
   // One stretch of a standing line: its first and last pixel, the error term of the midpoint

@@ -90,10 +90,11 @@ void PrintText(Screen& screen, std::string_view text) {
   const int row = screen.cursorRow, column = screen.cursorColumn;
   if (row >= 1 && row <= TextRows && column >= 1 && column + n < TextColumns) {
     const int colour = screen.CurrentColour() & 15;
+    const std::uint16_t* notes = screen.cellNotes(row, column);
     for (int i = 0; i < n; ++i) {
       const auto code = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
       const std::uint16_t note = CellNote(code, colour);
-      if (screen.cellShows(row, column + i, note)) continue;
+      if (notes[i] == note) continue;
       PaintGlyph(screen.paintCell(row, column + i, note), code, colour);
     }
     screen.cursorColumn = column + n;
