@@ -80,12 +80,16 @@ void SurfaceNotes::wrote(const LineBands& bands, int colour) {
 
 void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, int tileRow,
                          std::uint64_t columns) {
+  // The rectangle relative to each tile's corner.
+  const int y0 = top - tileRow * TileSize, y1 = bottom - tileRow * TileSize;
   for (; columns != 0; columns &= columns - 1) {
-    const int tile = tileRow * TileColumns + std::countr_zero(columns);
+    const int tileColumn = std::countr_zero(columns);
+    const int tile = tileRow * TileColumns + tileColumn;
+    const int x0 = left - tileColumn * TileSize, x1 = right - tileColumn * TileSize;
     for (const Watch& w : watches_[tile]) {
       if (w.line == 0) break;
-      if (w.colour == colour || w.left > right || w.right < left || w.top > bottom ||
-          w.bottom < top) {
+      if (w.colour == colour || (w.columns >> 4) > x1 || (w.columns & 15) < x0 ||
+          (w.rows >> 4) > y1 || (w.rows & 15) < y0) {
         continue;
       }
       StandingLine& line = lines_[w.line - 1];
@@ -286,13 +290,11 @@ bool SurfaceNotes::watch(StandingLine& line, int slot) {
       release(slot);
       return false;
     }
-    *free = {std::min(s.x, s.lastX),
-             std::min(s.y, s.lastY),
-             std::max(s.x, s.lastX),
-             std::max(s.y, s.lastY),
-             static_cast<std::uint8_t>(slot + 1),
-             static_cast<std::uint8_t>(i),
-             static_cast<std::uint8_t>(line.colour)};
+    const int x0 = std::min(s.x, s.lastX) % TileSize, x1 = std::max(s.x, s.lastX) % TileSize;
+    const int y0 = std::min(s.y, s.lastY) % TileSize, y1 = std::max(s.y, s.lastY) % TileSize;
+    *free = {static_cast<std::uint8_t>(slot + 1), static_cast<std::uint8_t>(i),
+             static_cast<std::uint8_t>(line.colour), static_cast<std::uint8_t>(x0 << 4 | x1),
+             static_cast<std::uint8_t>(y0 << 4 | y1)};
     tileWatchesChanged(Tile(s.y) * TileColumns + Tile(s.x));
   }
   return true;

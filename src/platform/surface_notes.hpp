@@ -142,10 +142,11 @@ class SurfaceNotes {
 
   // For every tile, the stretches of standing lines in it (line + 1, 0: none).
   struct Watch {
-    std::uint16_t left = 0, top = 0, right = 0, bottom = 0;  // the stretch's box
     std::uint8_t line = 0;
     std::uint8_t stretch = 0;
     std::uint8_t colour = 0;  // the line's
+    // The stretch's box within the tile: first and last column, first and last row, 4 bits each.
+    std::uint8_t columns = 0, rows = 0;
   };
   std::array<std::array<Watch, WatchesPerTile>, TileColumns * TileRows> watches_{};
   // For a write of each colour (and Mixed), by tile row, a bit for every tile column that has a
