@@ -1,4 +1,7 @@
-// Speed of the drawing calls that a frame of play issues.
+// Speed of the drawing calls that a frame of play issues. The surface leaves out what it knows
+// to be drawn already, so most cases move their figure a pixel on every call (a line drawn for
+// the first time); the "Again" cases draw the same figure in the same colour over and over, as
+// the game draws its border, pads, walls and status texts.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,11 +19,18 @@ std::unique_ptr<Screen> NewScreen() {
   return screen;
 }
 
+// A shift of 0..199 pixels that changes on every call, so that no line comes back soon enough
+// to be kept as standing.
+float Step(int& i) {
+  return static_cast<float>(i++ % 200);
+}
+
 void BM_DrawLineHorizontal(benchmark::State& state) {
   auto screen = NewScreen();
-  int colour = 0;
+  int i = 0;
   for (auto _ : state) {
-    screen->DrawLine(10, 40, 630, 40, colour++);
+    const float d = Step(i);
+    screen->DrawLine(10, 40 + d, 630, 40 + d, 4);
     benchmark::ClobberMemory();
   }
 }
@@ -28,29 +38,50 @@ BENCHMARK(BM_DrawLineHorizontal);
 
 void BM_DrawLineVertical(benchmark::State& state) {
   auto screen = NewScreen();
-  int colour = 0;
+  int i = 0;
   for (auto _ : state) {
-    screen->DrawLine(10, 40, 10, 450, colour++);
+    const float d = Step(i);
+    screen->DrawLine(10 + d, 40, 10 + d, 450, 4);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_DrawLineVerticalAgain(benchmark::State& state) {
+  auto screen = NewScreen();
+  for (auto _ : state) {
+    screen->DrawLine(10, 40, 10, 450, 4);
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_DrawLineVertical);
+BENCHMARK(BM_DrawLineVerticalAgain);
 
 void BM_DrawLineSlanted(benchmark::State& state) {
   auto screen = NewScreen();
-  int colour = 0;
+  int i = 0;
   for (auto _ : state) {
-    screen->DrawLine(20, 450, 600, 60, colour++);
+    const float d = Step(i);
+    screen->DrawLine(20 + d, 450, 600 + d, 60, 4);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_DrawLineSlantedAgain(benchmark::State& state) {
+  auto screen = NewScreen();
+  for (auto _ : state) {
+    screen->DrawLine(20, 450, 600, 60, 4);
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_DrawLineSlanted);
+BENCHMARK(BM_DrawLineSlantedAgain);
 
 void BM_DrawLineClipped(benchmark::State& state) {
   auto screen = NewScreen();
-  int colour = 0;
+  int i = 0;
   for (auto _ : state) {
-    screen->DrawLine(-200.3f, 500.6f, 700.2f, -30.4f, colour++);
+    const float d = Step(i);
+    screen->DrawLine(-200.3f + d, 500.6f, 700.2f + d, -30.4f, 4);
     benchmark::ClobberMemory();
   }
 }
@@ -89,7 +120,7 @@ void BM_FillBoxPad(benchmark::State& state) {
   auto screen = NewScreen();
   int colour = 0;
   for (auto _ : state) {
-    screen->FillBox(100, 400, 200, 449, colour++);
+    screen->FillBox(100, 400, 200, 449, colour++ & 15);
     benchmark::ClobberMemory();
   }
 }
@@ -108,7 +139,7 @@ void BM_FillBoxPlayfield(benchmark::State& state) {
   auto screen = NewScreen();
   int colour = 0;
   for (auto _ : state) {
-    screen->FillBox(11, 41, 629, 449, colour++);
+    screen->FillBox(11, 41, 629, 449, colour++ & 15);
     benchmark::ClobberMemory();
   }
 }

@@ -22,7 +22,7 @@ std::uint64_t LineKey(int x1, int y1, int x2, int y2, int colour) {
 
 // How many more times a line is seen before it is taken in again, after it was let go for being
 // spoilt all the time, and after it could not be taken in.
-constexpr int Pause = 16;
+constexpr int Pause = 64;
 constexpr int LongPause = 1000;
 
 // Marks the key of a box, as against a line with the same corners.
