@@ -133,7 +133,7 @@ class Screen {
   struct RecentLine {
     int x1 = -1, y1 = 0, x2 = 0, y2 = 0;
     std::uint32_t used = 0;
-    std::array<std::int32_t, ScreenWidth + 4> offsets;
+    std::array<std::int32_t, ScreenWidth + 8> offsets;
     SurfaceNotes::LineBands bands;
   };
   std::array<RecentLine, 4> recent_{};
