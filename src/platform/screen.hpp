@@ -22,13 +22,15 @@ struct Rgb {
   std::uint8_t r, g, b;
 };
 
-// The standard 16-colour VGA palette.
+// The standard 16-colour VGA palette, four colours a row.
+// clang-format off
 inline constexpr std::array<Rgb, 16> StandardPalette = {{
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
+// clang-format on
 
 // Nearest whole number, halves to the even neighbour.
 int RoundCoord(float v);
@@ -43,8 +45,8 @@ class Screen {
  public:
   Screen();
 
-  void InitScreen();    // all pixels 0, current colour 15, cursor (1, 1)
-  void ClearScreen();   // all pixels 0, cursor (1, 1); colour unchanged
+  void InitScreen();               // all pixels 0, current colour 15, cursor (1, 1)
+  void ClearScreen();              // all pixels 0, cursor (1, 1); colour unchanged
   void SetTextColour(int colour);  // colour AND 15
   int CurrentColour() const { return colour_; }
 
