@@ -208,23 +208,16 @@ void RunPixels(std::uint8_t* p, std::uint8_t c, int M, int m, std::ptrdiff_t maj
 }
 
 bool HasOffsetLanes(OffsetLanes lanes) {
-  switch (lanes) {
-    case OffsetLanes::One:
-      return true;
-    case OffsetLanes::Four:
-#if defined(__SSE2__)
-      return true;
-#else
-      return false;
-#endif
-    case OffsetLanes::Eight:
 #if defined(HK_WIDE_OFFSETS)
-      return __builtin_cpu_supports("avx2");
+  if (lanes == OffsetLanes::Eight) return __builtin_cpu_supports("avx2");
 #else
-      return false;
+  if (lanes == OffsetLanes::Eight) return false;
 #endif
-  }
-  return false;
+#if defined(__SSE2__)
+  return true;
+#else
+  return lanes == OffsetLanes::One;
+#endif
 }
 
 OffsetLanes WidestOffsetLanes() {

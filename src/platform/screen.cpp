@@ -311,7 +311,7 @@ void Screen::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
 Screen::RecentLine& Screen::recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,
                                        int minorStep) {
   ++recentUses_;
-  RecentLine* oldest = &recent_[0];
+  RecentLine* oldest = recent_.data();
   for (RecentLine& r : recent_) {
     if (r.x1 == x1 && r.y1 == y1 && r.x2 == x2 && r.y2 == y2) {
       r.used = recentUses_;
@@ -352,7 +352,7 @@ void Screen::redrawStanding(SurfaceNotes::StandingLine& line) {
       notes_.wrote(left, top, right, bottom, line.colour);
     }
   }
-  notes_.redrawn(line);
+  SurfaceNotes::redrawn(line);
 }
 
 void Screen::DrawLine(float x1, float y1, float x2, float y2) {

@@ -283,18 +283,19 @@ bool SurfaceNotes::watch(StandingLine& line, int slot) {
   for (int i = 0; i < count; ++i) {
     const Stretch& s = line.stretches[i];
     auto& tileWatches = watches_[Tile(s.y) * TileColumns + Tile(s.x)];
-    auto free = std::find_if(tileWatches.begin(), tileWatches.end(),
-                             [](const Watch& w) { return w.line == 0; });
-    if (free == tileWatches.end()) {
+    int free = 0;
+    while (free < WatchesPerTile && tileWatches[free].line != 0) ++free;
+    if (free == WatchesPerTile) {
       line.stretchCount = i;
       release(slot);
       return false;
     }
     const int x0 = std::min(s.x, s.lastX) % TileSize, x1 = std::max(s.x, s.lastX) % TileSize;
     const int y0 = std::min(s.y, s.lastY) % TileSize, y1 = std::max(s.y, s.lastY) % TileSize;
-    *free = {static_cast<std::uint8_t>(slot + 1), static_cast<std::uint8_t>(i),
-             static_cast<std::uint8_t>(line.colour), static_cast<std::uint8_t>(x0 << 4 | x1),
-             static_cast<std::uint8_t>(y0 << 4 | y1)};
+    tileWatches[free] = {static_cast<std::uint8_t>(slot + 1), static_cast<std::uint8_t>(i),
+                         static_cast<std::uint8_t>(line.colour),
+                         static_cast<std::uint8_t>(x0 << 4 | x1),
+                         static_cast<std::uint8_t>(y0 << 4 | y1)};
     tileWatchesChanged(Tile(s.y) * TileColumns + Tile(s.x));
   }
   return true;
@@ -306,9 +307,12 @@ void SurfaceNotes::release(int slot) {
     const Stretch& s = line.stretches[i];
     const int tile = Tile(s.y) * TileColumns + Tile(s.x);
     auto& tileWatches = watches_[tile];
-    auto end = std::remove_if(tileWatches.begin(), tileWatches.end(),
-                              [&](const Watch& w) { return w.line == slot + 1; });
-    std::fill(end, tileWatches.end(), Watch{});
+    // The line's watch goes; the others close up.
+    int kept = 0;
+    for (const Watch& w : tileWatches) {
+      if (w.line != 0 && w.line != slot + 1) tileWatches[kept++] = w;
+    }
+    for (; kept < WatchesPerTile; ++kept) tileWatches[kept] = Watch{};
     tileWatchesChanged(tile);
   }
   line.key = 0;

@@ -93,7 +93,7 @@ class SurfaceNotes {
   // as one: its stretches are all along a row or a column.
   StandingLine* standingBox(int left, int top, int right, int bottom, int colour);
   // After the spoilt stretches of a line were drawn (and reported): none is spoilt now.
-  void redrawn(StandingLine& line);
+  static void redrawn(StandingLine& line);
   // After the whole line was drawn again because most of it was spoilt. A line that keeps being
   // spoilt does not stand; it is let go and not taken in again for a while.
   void redrawnWhole(StandingLine& line);
@@ -118,7 +118,7 @@ class SurfaceNotes {
              std::uint64_t columns);
   StandingLine* find(std::uint64_t key);
   StandingLine* admit(std::uint64_t key, int colour, int x1, int y1, int x2, int y2, bool box);
-  bool addStretches(StandingLine& line, int x1, int y1, int x2, int y2);
+  static bool addStretches(StandingLine& line, int x1, int y1, int x2, int y2);
   bool watch(StandingLine& line, int slot);
   void release(int slot);
   void rebuildIndex();
