@@ -239,6 +239,7 @@ void LineOffsets(std::int32_t* out, int M, int m, int majorStep, int minorStep, 
     return;
   }
 #endif
+  static_cast<void>(lanes);  // without SSE2 there is one way only
   OffsetsOne(out, M, m, majorStep, minorStep);
 }
 

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/bit_cast.hpp"
 #include "platform/pixel_runs.hpp"
 
 namespace hk {
@@ -479,7 +480,7 @@ void Screen::fillArcTable(int radius) {
 }
 
 int Screen::arcEndCode(int radius, float angle) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(angle);
+  const std::uint32_t bits = BitCast<std::uint32_t>(angle);
   for (const ArcEnd& e : arcEnds_) {
     if (e.radius == radius && e.angle == bits) return e.code;
   }
