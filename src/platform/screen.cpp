@@ -264,7 +264,13 @@ void Screen::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     return;
   }
   SurfaceNotes::StandingLine* standing = nullptr;
-  if (onScreen && std::max(dx, dy) >= StandingLength) {
+  // A line drawn from its offsets is looked for among the standing lines only when it was
+  // drawn last time in the same colour: a spinning line, wiped where it stood and drawn a
+  // little further on, never is.
+  const bool slanted = dx != 0, xMajor = dx >= dy;
+  const bool fromOffsets = slanted && FromOffsets(xMajor, xMajor ? dx : dy, xMajor ? dy : dx);
+  if (onScreen && std::max(dx, dy) >= StandingLength &&
+      (!fromOffsets || drawnLastIn(x1, y1, x2, y2, colour))) {
     standing = notes_.standingLine(x1, y1, x2, y2, colour);
     if (standing != nullptr) {
       if (standing->spoilt == 0) return;
@@ -282,17 +288,17 @@ void Screen::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     FillColumn(p, colour, dy + 1, rowStep);
     notes_.wrote(x1, top, x1, bottom, colour);
   } else {
-    const bool xMajor = dx >= dy;
     const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
     const std::ptrdiff_t majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
     // A long line is drawn from its offsets, which are kept for drawing it again, unless it is
     // nearly flat: runs along a row cost less. A short line goes run by run where the runs are
     // three pixels and more, otherwise pixel by pixel.
-    if (FromOffsets(xMajor, M, m)) {
-      const RecentLine& line = recentLine(x1, y1, x2, y2, M, m, static_cast<int>(majorStep),
-                                          static_cast<int>(minorStep));
+    if (fromOffsets) {
+      RecentLine& line = recentLine(x1, y1, x2, y2, M, m, static_cast<int>(majorStep),
+                                    static_cast<int>(minorStep));
       SetAt(p, colour, line.offsets.data(), M + 1);
       notes_.wrote(line.bands, colour);
+      line.colour = colour;
     } else {
       if (M >= 3 * m || 3 * m >= 2 * M) {
         RunPixels(p, colour, M, m, majorStep, minorStep);
@@ -307,6 +313,13 @@ void Screen::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
   }
   if (standing != nullptr) notes_.redrawnWhole(*standing);
+}
+
+bool Screen::drawnLastIn(int x1, int y1, int x2, int y2, int colour) const {
+  for (const RecentLine& r : recent_) {
+    if (r.x1 == x1 && r.y1 == y1 && r.x2 == x2 && r.y2 == y2) return r.colour == colour;
+  }
+  return false;
 }
 
 Screen::RecentLine& Screen::recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,
@@ -325,6 +338,7 @@ Screen::RecentLine& Screen::recentLine(int x1, int y1, int x2, int y2, int M, in
   oldest->x2 = x2;
   oldest->y2 = y2;
   oldest->used = recentUses_;
+  oldest->colour = -1;
   LineOffsets(oldest->offsets.data(), M, m, majorStep, minorStep);
   SurfaceNotes::bandsOf(x1, y1, x2, y2, oldest->bands);
   return *oldest;

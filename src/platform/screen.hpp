@@ -103,6 +103,7 @@ class Screen {
   void longLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void redrawStanding(SurfaceNotes::StandingLine& line);
   struct RecentLine;
+  bool drawnLastIn(int x1, int y1, int x2, int y2, int colour) const;
   RecentLine& recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,
                          int minorStep);
   void wroteCircle(int x0, int y0, int radius, std::uint8_t colour);
@@ -131,9 +132,11 @@ class Screen {
   ArcTable arcTable_;
 
   // The pixels of the last few long slanted lines drawn from their offsets (see screen.cpp), by
-  // their ends: a line is usually wiped at the place where it was drawn.
+  // their ends: a line is usually wiped at the place where it was drawn. Only the offsets are
+  // kept for good; the colour only tells what the line was drawn in last.
   struct RecentLine {
     int x1 = -1, y1 = 0, x2 = 0, y2 = 0;
+    int colour = -1;  // the colour it was last drawn in
     std::uint32_t used = 0;
     std::array<std::int32_t, ScreenWidth + 8> offsets;
     SurfaceNotes::LineBands bands;

@@ -134,11 +134,22 @@ void SurfaceNotes::noteCell(int cell, std::uint16_t shows) {
 }
 
 void SurfaceNotes::forgetAll() {
-  cells_.fill(0);
-  noteRows_ = 0;
-  for (int slot = 0; slot < MaxLines; ++slot) {
-    if (lines_[slot].key != 0) release(slot);
+  for (std::uint32_t rows = noteRows_; rows != 0; rows &= rows - 1) {
+    std::uint16_t* cells = cells_.data() + std::countr_zero(rows) * TextColumns;
+    std::fill(cells, cells + TextColumns, std::uint16_t{0});
   }
+  noteRows_ = 0;
+  // Only the tiles of kept lines have watches.
+  for (StandingLine& line : lines_) {
+    if (line.key == 0) continue;
+    for (int i = 0; i < line.stretchCount; ++i) {
+      const Stretch& s = line.stretches[i];
+      watches_[Tile(s.y) * TileColumns + Tile(s.x)].fill(Watch{});
+    }
+    line.key = 0;
+    line.stretchCount = 0;
+  }
+  for (auto& colour : spoilable_) colour.fill(0);
   index_.fill(0);
 }
 
