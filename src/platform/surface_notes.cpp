@@ -70,11 +70,23 @@ void SurfaceNotes::wrote(const LineBands& bands, int colour) {
   if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
     forgetCells(bands.left, bands.top, bands.right, bands.bottom);
   }
-  for (int row = bands.firstRow; row <= bands.lastRow; ++row) {
-    const std::uint64_t hit = spoilable_[colour][row] & bands.columns[row];
-    if (hit == 0) continue;
+  const auto& spoilable = spoilable_[colour];
+  auto band = [&](int row, std::uint64_t hit) {
     spoil(bands.reach[2 * row], std::max(bands.top, row * TileSize), bands.reach[2 * row + 1],
           std::min(bands.bottom, row * TileSize + TileSize - 1), colour, row, hit);
+  };
+  // Two rows a pass: a line crosses many rows where nothing can be spoilt.
+  int row = bands.firstRow;
+  for (; row < bands.lastRow; row += 2) {
+    const std::uint64_t a = spoilable[row] & bands.columns[row];
+    const std::uint64_t b = spoilable[row + 1] & bands.columns[row + 1];
+    if ((a | b) == 0) continue;
+    if (a) band(row, a);
+    if (b) band(row + 1, b);
+  }
+  if (row == bands.lastRow) {
+    const std::uint64_t a = spoilable[row] & bands.columns[row];
+    if (a) band(row, a);
   }
 }
 
