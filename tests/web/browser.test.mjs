@@ -12,8 +12,11 @@ import puppeteer from 'puppeteer-core';
 import { serve } from '../../tools/static_server.mjs';
 import {
   chromium, e2eDir, nativeProgram, readIndexedPng, replayDir, runHeadless, scratchFolder,
-  setUpFolder, siteDir,
+  openPage, setUpFolder, siteDir,
 } from './support.mjs';
+
+// The browser window of every page: room for the picture at scale 2 and the page's controls.
+const Viewport = { width: 1400, height: 1100 };
 
 const Width = 640, Height = 480;
 let browser, server, siteUrl, madeDir;
@@ -33,22 +36,6 @@ async function native(scriptText, scores = null) {
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
-}
-
-// A page in a context of its own (own storage), collecting console errors and page errors.
-async function openPage() {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 1400, height: 1100 });
-  page.problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
-  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
-  page.closeAll = async () => {
-    await context.close();
-    assert.deepEqual(page.problems, [], 'no console errors');
-  };
-  return page;
 }
 
 // The canvas as colour indices of `palette` (255 for a colour not in it).
@@ -115,7 +102,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
 
   it('loads without errors and shows the main menu as the native dump does', async () => {
     const menu = await native(await readFile(join(e2eDir, 'start_to_menu.script'), 'utf8'));
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await page.goto(siteUrl);
     await expectPicture(page, menu.png, 'main menu');
     const layout = await page.evaluate(() => {
@@ -141,7 +128,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
 
   it('keys move through the menus to the story screen, and the record button gives them back', async () => {
     const story = await native(await readFile(join(e2eDir, 'flow_story.script'), 'utf8'));
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await page.goto(siteUrl);
     await page.waitForFunction(() => window.holvikiituri.draws > 0);
     // As the script: down twice, space, then keys the story screen ignores.
@@ -170,7 +157,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     const script = join(replayDir, 'level01.script');
     const intro = await native(await readFile(script, 'utf8'));
     const expected = (await readFile(join(replayDir, 'expected.txt'), 'utf8')).match(/^level01 .*frames=(\d+)/m);
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await page.goto(siteUrl + '?play=replays/level01.script');
     await expectPicture(page, intro.png, 'intro of level 2', 60000);
     assert.equal(await page.evaluate(() => window.holvikiituri.frames), Number(expected[1]));
@@ -189,7 +176,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     const typed = await native(toEntry + 'text Äijä\nkey enter\nidle 1\n');
     const table = typed.files['taxi.top'];
 
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await page.goto(siteUrl + '?play=made/to_name_entry.script');
     await expectPicture(page, entry.png, 'name entry', 60000);
     await typeKey(page, 'Ä', 'Quote');
@@ -210,7 +197,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
 
   it('shows error reports in the page', async () => {
     await writeFile(join(madeDir, 'bad.script'), 'idle 2\nbogus 3\n');
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await page.goto(siteUrl + '?play=made/bad.script');
     await page.waitForFunction(() => window.holvikiituri.errorText !== null);
     assert.equal(await page.evaluate(() => window.holvikiituri.errorText),
@@ -255,7 +242,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
   });
 
   it('ends with a page message after "Lopetus"', async () => {
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await page.goto(siteUrl);
     await page.waitForFunction(() => window.holvikiituri.draws > 0);
     for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');

@@ -4,6 +4,7 @@ import { execFile } from 'node:child_process';
 import { mkdtemp, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import assert from 'node:assert/strict';
 import { inflateSync } from 'node:zlib';
 
 export const sourceDir = resolve(process.env.HK_SOURCE_DIR || new URL('../..', import.meta.url).pathname);
@@ -143,4 +144,22 @@ export async function mapLimited(items, limit, fn) {
   });
   await Promise.all(workers);
   return results;
+}
+
+// A page of `browser` in a context of its own (own storage) with a viewport of `viewport`,
+// collecting console errors, page errors and failed requests; page.closeAll() closes it and
+// asserts that there were none.
+export async function openPage(browser, viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  page.problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+  page.closeAll = async () => {
+    await context.close();
+    assert.deepEqual(page.problems, [], 'no console errors');
+  };
+  return page;
 }

@@ -15,8 +15,11 @@ import puppeteer from 'puppeteer-core';
 import { serve } from '../../tools/static_server.mjs';
 import {
   chromium, e2eDir, nativeProgram, nodeProgram, readIndexedPng, replayDir, scratchFolder,
-  setUpFolder, siteDir,
+  openPage, setUpFolder, siteDir,
 } from './support.mjs';
+
+// The browser window of every page: room for the picture at scale 2 and the page's controls.
+const Viewport = { width: 1800, height: 1100 };
 
 let browser, server, siteUrl;
 
@@ -47,21 +50,6 @@ async function dumpFrames(program, script, first, last) {
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
-}
-
-async function openPage() {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 1800, height: 1100 });
-  page.problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
-  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
-  page.closeAll = async () => {
-    await context.close();
-    assert.deepEqual(page.problems, [], 'no console errors');
-  };
-  return page;
 }
 
 async function openViewer(page, query) {
@@ -152,7 +140,7 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
 
   it('opens a replay at a frame and steps forward and back through the native dumps', async () => {
     const native = await dumpFrames(nativeProgram, join(replayDir, 'level01.script'), 600, 1100);
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await openViewer(page, 'play=replays/level01.script&frame=748');
     await page.click('[data-scale="2"]');
     assert.equal(await page.evaluate(() => window.holvikiituriViewer.frames), 1499);
@@ -202,7 +190,7 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
   it('jumps to crashes and level starts, and shows a probe on hover', async () => {
     const script = join(e2eDir, 'flow_game_over.script');
     const native = await dumpFrames(nativeProgram, script, 200, 210);
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await openViewer(page, 'play=e2e/flow_game_over.script');
     await page.click('[data-scale="2"]');
     assert.equal(await page.evaluate(() => window.holvikiituriViewer.frame), 1);
@@ -239,7 +227,7 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
   it('takes a script from the file picker or dropped on the page', async () => {
     const script = join(replayDir, 'level01.script');
     const native = await dumpFrames(nativeProgram, script, 748, 748);
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await page.goto(siteUrl + 'viewer.html');
     await page.waitForFunction(() => typeof window.Module?._hk_viewer_load === 'function' && window.Module.calledRun);
     const picker = await page.$('#file');
@@ -263,7 +251,7 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
   });
 
   it('the game page opens its recording in the viewer at the last frame', async () => {
-    const page = await openPage();
+    const page = await openPage(browser, Viewport);
     await page.goto(siteUrl);
     await page.waitForFunction(() => window.holvikiituri.draws > 0);
     await page.keyboard.press('ArrowDown');
