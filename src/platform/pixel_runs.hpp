@@ -14,6 +14,23 @@
 
 namespace hk {
 
+// Sets 1 <= n < 16 bytes from p.
+inline void ShortSpan(std::uint8_t* p, std::uint8_t c, int n) {
+  if (n >= 8) {
+    const std::uint64_t v = 0x0101010101010101ull * c;
+    std::memcpy(p, &v, 8);
+    std::memcpy(p + n - 8, &v, 8);
+  } else if (n >= 4) {
+    const std::uint32_t v = 0x01010101u * c;
+    std::memcpy(p, &v, 4);
+    std::memcpy(p + n - 4, &v, 4);
+  } else {
+    p[0] = c;
+    p[n - 1] = c;
+    p[n / 2] = c;
+  }
+}
+
 // Sets n >= 1 bytes from p. Long spans go to memset; for short ones, such as the rows of the
 // game's small boxes, a memset of a length the compiler knows to be small can become a slow
 // string instruction, so they are written with overlapping wide stores instead.
@@ -31,19 +48,13 @@ inline void FillSpan(std::uint8_t* p, std::uint8_t c, int n) {
     return;
   }
 #endif
-  if (n >= 8) {
+  if (n >= 16) {
     const std::uint64_t v = 0x0101010101010101ull * c;
     for (int i = 0; i + 8 <= n; i += 8) std::memcpy(p + i, &v, 8);
     std::memcpy(p + n - 8, &v, 8);
-  } else if (n >= 4) {
-    const std::uint32_t v = 0x01010101u * c;
-    std::memcpy(p, &v, 4);
-    std::memcpy(p + n - 4, &v, 4);
-  } else {
-    p[0] = c;
-    p[n - 1] = c;
-    p[n / 2] = c;
+    return;
   }
+  ShortSpan(p, c, n);
 }
 
 // Sets n >= 1 bytes from p, `step` bytes apart: a column of pixels.
@@ -55,23 +66,6 @@ inline void FillColumn(std::uint8_t* p, std::uint8_t c, int n, std::ptrdiff_t st
     p[3 * step] = c;
   }
   for (; n > 0; --n, p += step) *p = c;
-}
-
-// Sets 1 <= n < 16 bytes from p.
-inline void ShortSpan(std::uint8_t* p, std::uint8_t c, int n) {
-  if (n >= 8) {
-    const std::uint64_t v = 0x0101010101010101ull * c;
-    std::memcpy(p, &v, 8);
-    std::memcpy(p + n - 8, &v, 8);
-  } else if (n >= 4) {
-    const std::uint32_t v = 0x01010101u * c;
-    std::memcpy(p, &v, 4);
-    std::memcpy(p + n - 4, &v, 4);
-  } else {
-    p[0] = c;
-    p[n - 1] = c;
-    p[n / 2] = c;
-  }
 }
 
 // Sets the n pixels at the offsets from p.
