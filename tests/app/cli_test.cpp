@@ -28,26 +28,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::GameUnderTest;
 using test::ShellQuote;
 using test::WriteBytesTo;
 
 class Cli : public testing::Test {
  protected:
   void SetUp() override {
-    const char* game = std::getenv("HK_GAME");
-#ifdef HK_GAME_PATH
-    if (!game || !*game) game = HK_GAME_PATH;
-#endif
-    ASSERT_TRUE(game && *game) << "set HK_GAME to the program to test";
-    game_ = game;
+    game_ = GameUnderTest();
+    ASSERT_FALSE(game_.empty()) << "set HK_GAME to the program to test";
     ASSERT_TRUE(fs::exists(game_)) << game_;
     // The game runs in the folder; the test itself stays where it is.
     folder_.emplace(fs::temp_directory_path(), false);
     dir_ = folder_->path();
   }
-  void TearDown() override {
-    folder_.reset();
-  }
+  void TearDown() override { folder_.reset(); }
 
   struct Result {
     int status;

@@ -32,6 +32,7 @@ std::string Slurp(const fs::path& p) {
   return test::ReadFile(p);
 }
 
+using test::GameUnderTest;
 using test::ShellQuote;
 using test::WriteBytesTo;
 
@@ -87,12 +88,8 @@ std::string CutScript(const std::string& text, int polls, std::string* last = nu
 class FrameDumps : public testing::Test {
  protected:
   void SetUp() override {
-    const char* game = std::getenv("HK_GAME");
-#ifdef HK_GAME_PATH
-    if (!game || !*game) game = HK_GAME_PATH;
-#endif
-    ASSERT_TRUE(game && *game) << "set HK_GAME to the program to test";
-    game_ = game;
+    game_ = GameUnderTest();
+    ASSERT_FALSE(game_.empty()) << "set HK_GAME to the program to test";
     std::string tmpl = (fs::temp_directory_path() / "hk_frames_XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;

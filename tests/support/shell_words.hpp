@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers of the tests that run the real program through the shell.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,18 @@ namespace hk::test {
 // Writes `bytes` as the whole file at `p`.
 inline void WriteBytesTo(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// The program the command-line tests run: HK_GAME when set, else the build's own (HK_GAME_PATH,
+// defined for those tests); empty when neither is there.
+inline std::string GameUnderTest() {
+  const char* game = std::getenv("HK_GAME");
+  if (game != nullptr && *game != '\0') return game;
+#ifdef HK_GAME_PATH
+  return HK_GAME_PATH;
+#else
+  return {};
+#endif
 }
 
 // `s` as one word of a POSIX shell command line, in single quotes.
