@@ -244,21 +244,11 @@
 
   // --- the program --------------------------------------------------------------------------
 
-  async function fetchScript(param) {
-    const url = new URL(param, location.href);
-    if (url.origin !== location.origin) {
-      throw new Error('?play= takes a script from this site only: ' + url.href);
-    }
-    const response = await fetch(url.href);
-    if (!response.ok) throw new Error('cannot fetch ' + url.href + ': ' + response.status);
-    return new Uint8Array(await response.arrayBuffer());
-  }
-
   async function run() {
     const args = [];
     const play = new URLSearchParams(location.search).get('play');
     if (play !== null) {
-      window.Module.FS.writeFile(PlayScript, await fetchScript(play));
+      window.Module.FS.writeFile(PlayScript, await window.holvikiituriSite.fetchScript(play));
       args.push('--play', PlayScript);
     }
     window.Module.callMain(args);

@@ -94,16 +94,6 @@
     viewer.ready = true;
   }
 
-  async function fetchScript(param) {
-    const url = new URL(param, location.href);
-    if (url.origin !== location.origin) {
-      throw new Error('?play= takes a script from this site only: ' + url.href);
-    }
-    const response = await fetch(url.href);
-    if (!response.ok) throw new Error('cannot fetch ' + url.href + ': ' + response.status);
-    return new Uint8Array(await response.arrayBuffer());
-  }
-
   async function loadFile(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const url = new URL(location.href);
@@ -423,7 +413,7 @@
       const url = new URL(play, location.href);
       const name = url.protocol === 'blob:' ? 'nauhoitus' : decodeURIComponent(url.pathname.split('/').pop());
       const frame = params.get('frame') === 'end' ? Infinity : Number(params.get('frame')) || 1;
-      load(await fetchScript(play), name || play, frame);
+      load(await window.holvikiituriSite.fetchScript(play), name || play, frame);
     }
   }
 
