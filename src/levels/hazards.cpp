@@ -127,9 +127,10 @@ void chaser(GameState& g, Screen& sc) {
 }
 
 // Levels 21 and 22: a line through the middle of the playfield whose ends run round the border,
-// first along the top and bottom (i), then down and up the sides (j).
+// first along the top and bottom (i), then down and up the sides (j); each frame it is wiped
+// where it stood and drawn at its new place.
 void spinningLine(float& i, float& j, int colour, Screen& sc) {
-  sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, Black);
+  const Screen::LineEnds from{i + 10, j + 40, 630 - i, 450 - j};
   i = i + 0.7f;
   if (i >= 620.0f) {
     i = 620;
@@ -139,7 +140,7 @@ void spinningLine(float& i, float& j, int colour, Screen& sc) {
     i = 0;
     j = 0;
   }
-  sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, colour);
+  sc.MoveLine(from, Black, {i + 10, j + 40, 630 - i, 450 - j}, colour);
 }
 
 // Level 23: the taxi is pulled down harder, in every frame.

@@ -378,6 +378,48 @@ void Screen::DrawLine(float x1, float y1, float x2, float y2, int colour) {
   lineRounded(RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2), ColourIndex(colour));
 }
 
+bool Screen::AsOffsetLine(int x1, int y1, int x2, int y2, OffsetLine& line) {
+  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) return false;
+  if (x1 >= x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  const bool xMajor = dx >= dy;
+  const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
+  if (m == 0 || !FromOffsets(xMajor, M, m)) return false;
+  const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
+  line = {x1, y1, x2, y2, M, m, xMajor ? 1 : rowStep, xMajor ? rowStep : 1};
+  return true;
+}
+
+void Screen::MoveLine(const LineEnds& from, int wipe, const LineEnds& to, int colour) {
+  OffsetLine a{}, b{};
+  if (!AsOffsetLine(RoundCoord(from.x1), RoundCoord(from.y1), RoundCoord(from.x2),
+                    RoundCoord(from.y2), a) ||
+      !AsOffsetLine(RoundCoord(to.x1), RoundCoord(to.y1), RoundCoord(to.x2), RoundCoord(to.y2),
+                    b)) {
+    DrawLine(from.x1, from.y1, from.x2, from.y2, wipe);
+    DrawLine(to.x1, to.y1, to.x2, to.y2, colour);
+    return;
+  }
+  const std::uint8_t w = ColourIndex(wipe), c = ColourIndex(colour);
+  RecentLine& old = recentLine(a.x1, a.y1, a.x2, a.y2, a.M, a.m, a.majorStep, a.minorStep);
+  // The old line was used last, so this does not take its place.
+  RecentLine& now = recentLine(b.x1, b.y1, b.x2, b.y2, b.M, b.m, b.majorStep, b.minorStep);
+  // Wiped and drawn at the same place, a line only needs drawing.
+  const int startA = a.y1 * ScreenWidth + a.x1, startB = b.y1 * ScreenWidth + b.x1;
+  if (&old != &now) {
+    SetAt(pixels_.data() + startA, w, old.offsets.data(), a.M + 1);
+    notes_.wrote(old.bands, w);
+  }
+  old.colour = w;
+  SetAt(pixels_.data() + startB, c, now.offsets.data(), b.M + 1);
+  notes_.wrote(now.bands, c);
+  now.colour = c;
+}
+
 void Screen::DrawBox(float x1, float y1, float x2, float y2) {
   DrawBox(x1, y1, x2, y2, colour_);
 }

@@ -54,6 +54,12 @@ class Screen {
   // colour use the current colour.
   void DrawLine(float x1, float y1, float x2, float y2);
   void DrawLine(float x1, float y1, float x2, float y2, int colour);
+  // A line moved from one place to another: the same pixels as DrawLine(from, wipe) followed
+  // by DrawLine(to, colour). A long line moved to where it already stands is only drawn.
+  struct LineEnds {
+    float x1, y1, x2, y2;
+  };
+  void MoveLine(const LineEnds& from, int wipe, const LineEnds& to, int colour);
   void DrawBox(float x1, float y1, float x2, float y2);
   void DrawBox(float x1, float y1, float x2, float y2, int colour);
   void FillBox(float x1, float y1, float x2, float y2);
@@ -102,6 +108,8 @@ class Screen {
   void shortLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void longLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void redrawStanding(SurfaceNotes::StandingLine& line);
+  struct OffsetLine;
+  static bool AsOffsetLine(int x1, int y1, int x2, int y2, OffsetLine& line);
   struct RecentLine;
   bool drawnLastIn(int x1, int y1, int x2, int y2, int colour) const;
   RecentLine& recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,
@@ -130,6 +138,14 @@ class Screen {
     std::array<std::int16_t, 2 * TabledArcRadius + 2> firstAtLeast{};
   };
   ArcTable arcTable_;
+
+  // A long slanted line on the screen that is drawn from its offsets (see screen.cpp), from its
+  // left end.
+  struct OffsetLine {
+    int x1, y1, x2, y2;
+    int M, m;
+    int majorStep, minorStep;
+  };
 
   // The pixels of the last few long slanted lines drawn from their offsets (see screen.cpp), by
   // their ends: a line is usually wiped at the place where it was drawn. Only the offsets are

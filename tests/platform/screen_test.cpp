@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -692,6 +694,71 @@ TEST_F(ScreenTest, ClearAndInit) {
   Screen fresh;
   EXPECT_TRUE(NonZero(fresh).empty());
   EXPECT_EQ(fresh.CurrentColour(), 15);
+}
+
+// A moved line leaves the pixels of a wipe at its old place followed by a drawing at its new
+// one, whatever lay under either and whatever was written over the line in between; two lines
+// cross, as on the levels with spinning lines.
+TEST(MoveLineTest, LeavesWhatAWipeAndADrawingLeave) {
+  using Ends = Screen::LineEnds;
+  struct Move {
+    const char* name;
+    Ends from;
+    int wipe;
+    Ends to;
+    int colour;
+  };
+  const Move moves[] = {
+      {"drawn first", {0, 0, 0, 0}, 0, {10, 40, 630, 450}, 3},
+      {"to where it stands", {10, 40, 630, 450}, 0, {10, 40, 630, 450}, 3},
+      {"an end a pixel on", {10, 40, 630, 450}, 0, {11, 40, 629, 450}, 3},
+      {"half a pixel, rounded to the same place", {11, 40, 629, 450}, 0, {11.4f, 40, 629, 450}, 3},
+      {"steep", {11.4f, 40, 629, 450}, 0, {200, 40, 440, 450}, 3},
+      {"steep, a pixel on", {200, 40, 440, 450}, 0, {201, 40, 439, 450}, 3},
+      {"steep, drawn upwards", {201, 40, 439, 450}, 0, {439, 40, 201, 450}, 3},
+      {"to where it stands, another colour", {439, 40, 201, 450}, 0, {439, 40, 201, 450}, 12},
+      {"wiped in its own colour", {439, 40, 201, 450}, 12, {440, 40, 200, 450}, 12},
+      {"flat, going up", {440, 40, 200, 450}, 0, {630, 60, 10, 430}, 3},
+      {"nearly flat", {630, 60, 10, 430}, 0, {10, 200, 630, 260}, 3},
+      {"partly off the screen", {10, 200, 630, 260}, 0, {-50, 100, 700, 300}, 3},
+      {"back on the screen", {-50, 100, 700, 300}, 0, {10, 40, 630, 450}, 3},
+      {"short", {10, 40, 630, 450}, 0, {300, 300, 320, 310}, 3},
+      {"upright", {300, 300, 320, 310}, 0, {300, 40, 300, 450}, 3},
+      {"along a row", {300, 40, 300, 450}, 0, {10, 245, 630, 245}, 3},
+      {"long again", {10, 245, 630, 245}, 0, {10, 40, 630, 450}, 3},
+  };
+  auto moved = std::make_unique<Screen>(), drawn = std::make_unique<Screen>();
+  // The border, a pad, a wall and a text cell, as a level has them, drawn over and over.
+  auto scenery = [](Screen& sc) {
+    sc.DrawBox(10, 40, 630, 450, 4);
+    sc.DrawBox(100, 400, 200, 449, 2);
+    sc.DrawLine(50, 100, 600, 380, 6);
+    sc.FillBox(300, 0, 307, 15, 14);
+  };
+  float i = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (const Move& m : moves) {
+      for (Screen* sc : {moved.get(), drawn.get()}) scenery(*sc);
+      // A second line, moved across the first one.
+      const Ends before{i + 10, 40, 630 - i, 450}, after{i + 10.7f, 40, 629.3f - i, 450};
+      i += 0.7f;
+      moved->MoveLine(before, 0, after, 11);
+      drawn->DrawLine(before.x1, before.y1, before.x2, before.y2, 0);
+      drawn->DrawLine(after.x1, after.y1, after.x2, after.y2, 11);
+      moved->MoveLine(m.from, m.wipe, m.to, m.colour);
+      drawn->DrawLine(m.from.x1, m.from.y1, m.from.x2, m.from.y2, m.wipe);
+      drawn->DrawLine(m.to.x1, m.to.y1, m.to.x2, m.to.y2, m.colour);
+      const Screen& a = *moved;
+      const Screen& b = *drawn;
+      ASSERT_EQ(std::memcmp(a.pixels(), b.pixels(), ScreenWidth * ScreenHeight), 0)
+          << m.name << ", round " << round;
+      // Something written over the line before it moves on, in the third round directly.
+      for (Screen* sc : {moved.get(), drawn.get()}) {
+        sc->FillBox(m.to.x1 + 100, 150, m.to.x1 + 104, 350, 5);
+        if (round == 2) sc->pixels()[245 * ScreenWidth + 320] = 9;
+      }
+    }
+  }
 }
 
 }  // namespace

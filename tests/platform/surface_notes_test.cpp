@@ -87,7 +87,7 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
       {400, 260, 400, 360, 3}, {460, 200, 460, 300, 6}, {300, 20, 300, 200, 15},
       {5, 5, 5, 60, 2},        {630, 0, 0, 470, 1},
   };
-  float i = 0, j = 0, arc = 1.5f;
+  float i = 0, j = 0, k2 = 0, arc = 1.5f;
   int money = 0;
   for (int frame = 0; frame < 400; ++frame) {
     // Status texts, the numbers changing now and then, in one of two colours.
@@ -164,6 +164,12 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
     }
     if (j >= 410) i = j = 0;
     s.apply("spinning line", [&](Screen& sc) { sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, 3); });
+    // A second one moved in one call, crossing the first.
+    const Screen::LineEnds before{10, 40 + k2, 630, 450 - k2};
+    k2 = k2 >= 400 ? 0 : k2 + (frame % 4 == 0 ? 0.3f : 0.7f);
+    s.apply("moved line", [&](Screen& sc) {
+      sc.MoveLine(before, 0, {10, 40 + k2, 630, 450 - k2}, 11);
+    });
     s.apply("arc", [&](Screen& sc) {
       sc.DrawArc(300, 270, 130, 0, arc, arc - 1.5f);
       sc.DrawArc(300, 270, 130, 4, arc + 0.05f, arc - 1.45f);
