@@ -297,7 +297,7 @@ void Screen::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
       RecentLine& line = recentLine(x1, y1, x2, y2, M, m, static_cast<int>(majorStep),
                                     static_cast<int>(minorStep));
       SetAt(p, colour, line.offsets.data(), M + 1);
-      notes_.wrote(line.bands, colour);
+      notes_.wrote(line.bands, colour, line.finds);
       line.colour = colour;
     } else {
       if (M >= 3 * m || 3 * m >= 2 * M) {
@@ -341,6 +341,7 @@ Screen::RecentLine& Screen::recentLine(int x1, int y1, int x2, int y2, int M, in
   oldest->colour = -1;
   LineOffsets(oldest->offsets.data(), M, m, majorStep, minorStep);
   SurfaceNotes::bandsOf(x1, y1, x2, y2, oldest->bands);
+  oldest->finds.era = 0;
   return *oldest;
 }
 
@@ -412,11 +413,11 @@ void Screen::MoveLine(const LineEnds& from, int wipe, const LineEnds& to, int co
   const int startA = a.y1 * ScreenWidth + a.x1, startB = b.y1 * ScreenWidth + b.x1;
   if (&old != &now) {
     SetAt(pixels_.data() + startA, w, old.offsets.data(), a.M + 1);
-    notes_.wrote(old.bands, w);
+    notes_.wrote(old.bands, w, old.finds);
   }
   old.colour = w;
   SetAt(pixels_.data() + startB, c, now.offsets.data(), b.M + 1);
-  notes_.wrote(now.bands, c);
+  notes_.wrote(now.bands, c, now.finds);
   now.colour = c;
 }
 

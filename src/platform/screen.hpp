@@ -156,6 +156,7 @@ class Screen {
     std::uint32_t used = 0;
     std::array<std::int32_t, ScreenWidth + 8> offsets;
     SurfaceNotes::LineBands bands;
+    SurfaceNotes::BandFinds finds;
   };
   std::array<RecentLine, 4> recent_{};
   std::uint32_t recentUses_ = 0;

@@ -70,6 +70,27 @@ void SurfaceNotes::wrote(const LineBands& bands, int colour) {
   if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
     forgetCells(bands.left, bands.top, bands.right, bands.bottom);
   }
+  spoilBands(bands, colour);
+}
+
+void SurfaceNotes::wrote(const LineBands& bands, int colour, BandFinds& finds) {
+  if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
+    forgetCells(bands.left, bands.top, bands.right, bands.bottom);
+  }
+  if (finds.era != era_) find(bands, finds);
+  if (finds.count < 0) {
+    spoilBands(bands, colour);
+    return;
+  }
+  for (int i = 0; i < finds.count; ++i) {
+    const BandFinds::Find& f = finds.finds[i];
+    if (f.colour != colour) spoilStretch(f.line, f.stretch);
+  }
+}
+
+// The bands of a line, a tile row at a time: where the rows and columns that it reaches in a row
+// hold stretches of another colour, the stretches there that it may touch.
+void SurfaceNotes::spoilBands(const LineBands& bands, int colour) {
   const auto& spoilable = spoilable_[colour];
   auto band = [&](int row, std::uint64_t hit) {
     spoil(bands.reach[2 * row], std::max(bands.top, row * TileSize), bands.reach[2 * row + 1],
@@ -90,6 +111,44 @@ void SurfaceNotes::wrote(const LineBands& bands, int colour) {
   }
 }
 
+// Every stretch, of any colour, that the bands may touch; too many are not kept.
+void SurfaceNotes::find(const LineBands& bands, BandFinds& finds) const {
+  finds.era = era_;
+  finds.count = 0;
+  const auto& watched = spoilable_[Mixed];  // every tile with a watch
+  for (int row = bands.firstRow; row <= bands.lastRow; ++row) {
+    std::uint64_t columns = watched[row] & bands.columns[row];
+    if (columns == 0) continue;
+    const int left = bands.reach[2 * row], right = bands.reach[2 * row + 1];
+    const int y0 = std::max(bands.top, row * TileSize) - row * TileSize;
+    const int y1 = std::min(bands.bottom, row * TileSize + TileSize - 1) - row * TileSize;
+    for (; columns != 0; columns &= columns - 1) {
+      const int tileColumn = std::countr_zero(columns);
+      const int x0 = left - tileColumn * TileSize, x1 = right - tileColumn * TileSize;
+      for (const Watch& w : watches_[row * TileColumns + tileColumn]) {
+        if (w.line == 0) break;
+        if ((w.columns >> 4) > x1 || (w.columns & 15) < x0 || (w.rows >> 4) > y1 ||
+            (w.rows & 15) < y0) {
+          continue;
+        }
+        if (finds.count == static_cast<int>(finds.finds.size())) {
+          finds.count = -1;
+          return;
+        }
+        finds.finds[finds.count++] = {static_cast<std::uint8_t>(w.line - 1), w.stretch, w.colour};
+      }
+    }
+  }
+}
+
+void SurfaceNotes::spoilStretch(int line, int stretch) {
+  StandingLine& l = lines_[line];
+  if (!l.isSpoilt(stretch)) {
+    l.spoiltStretches[stretch / 64] |= std::uint64_t{1} << (stretch % 64);
+    ++l.spoilt;
+  }
+}
+
 void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, int tileRow,
                          std::uint64_t columns) {
   // The rectangle relative to each tile's corner.
@@ -104,11 +163,7 @@ void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, i
           (w.rows >> 4) > y1 || (w.rows & 15) < y0) {
         continue;
       }
-      StandingLine& line = lines_[w.line - 1];
-      if (!line.isSpoilt(w.stretch)) {
-        line.spoiltStretches[w.stretch / 64] |= std::uint64_t{1} << (w.stretch % 64);
-        ++line.spoilt;
-      }
+      spoilStretch(w.line - 1, w.stretch);
     }
   }
 }
@@ -116,6 +171,7 @@ void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, i
 // Works out again, after the watches of a tile changed, where a write of each colour can spoil
 // a stretch of another.
 void SurfaceNotes::tileWatchesChanged(int tile) {
+  ++era_;
   unsigned colours = 0;
   for (const Watch& w : watches_[tile]) {
     if (w.line == 0) break;
@@ -163,6 +219,7 @@ void SurfaceNotes::forgetAll() {
   }
   for (auto& colour : spoilable_) colour.fill(0);
   index_.fill(0);
+  ++era_;
 }
 
 SurfaceNotes::StandingLine* SurfaceNotes::find(std::uint64_t key) {

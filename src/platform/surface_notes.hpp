@@ -45,6 +45,18 @@ class SurfaceNotes {
   static void bandsOf(int x1, int y1, int x2, int y2, LineBands& bands);
   // A write of `colour` to the pixels of such a line, reported band by band.
   void wrote(const LineBands& bands, int colour);
+  // What the bands of a line were found to meet: every stretch there of any colour, kept as long
+  // as no stretch comes or goes, so that a line wiped where it was drawn need not look again.
+  struct BandFinds {
+    std::uint64_t era = 0;  // 0: nothing kept
+    int count = 0;          // -1: too many to keep
+    struct Find {
+      std::uint8_t line, stretch, colour;
+    };
+    std::array<Find, 32> finds{};
+  };
+  // The same report, with what the line's bands were found to meet kept in `finds`.
+  void wrote(const LineBands& bands, int colour, BandFinds& finds);
   void wroteLine(int x1, int y1, int x2, int y2, int colour) {
     LineBands bands;
     bandsOf(x1, y1, x2, y2, bands);
@@ -116,12 +128,18 @@ class SurfaceNotes {
   void tileWatchesChanged(int tile);
   void spoil(int left, int top, int right, int bottom, int colour, int tileRow,
              std::uint64_t columns);
+  void spoilBands(const LineBands& bands, int colour);
+  void spoilStretch(int line, int stretch);
+  void find(const LineBands& bands, BandFinds& finds) const;
   StandingLine* find(std::uint64_t key);
   StandingLine* admit(std::uint64_t key, int colour, int x1, int y1, int x2, int y2, bool box);
   static bool addStretches(StandingLine& line, int x1, int y1, int x2, int y2);
   bool watch(StandingLine& line, int slot);
   void release(int slot);
   void rebuildIndex();
+
+  // Counts the changes of the tiles' watches, from 1.
+  std::uint64_t era_ = 1;
 
   // Text: the note of every cell (0: none), and a bit for every text row that may hold notes.
   std::array<std::uint16_t, TextColumns * TileRows> cells_{};

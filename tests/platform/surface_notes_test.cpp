@@ -228,6 +228,22 @@ TEST(SurfaceNotes, LinesComeAndGoWithoutLeavingPixelsBehind) {
   }
 }
 
+// A long line keeps what its bands were found to meet; a wall that comes to stand across it
+// afterwards must still be spoilt by its wipe, and one that goes must not be looked for.
+TEST(SurfaceNotes, WallsThatComeAndGoUnderAKeptLineAreSeenByItsWipe) {
+  TwoSurfaces s;
+  for (int round = 0; round < 6; ++round) {
+    s.apply("line", [](Screen& sc) { sc.DrawLine(20, 60, 600, 420, 11); });
+    for (int k = 0; k < 3; ++k) {
+      s.apply("wall", [&](Screen& sc) { sc.DrawLine(100, 300 - round, 500, 200, 4); });
+    }
+    s.apply("wipe", [](Screen& sc) { sc.DrawLine(20, 60, 600, 420, 0); });
+    s.apply("wall again", [&](Screen& sc) { sc.DrawLine(100, 300 - round, 500, 200, 4); });
+    if (round % 2 == 1) s.apply("clear", [](Screen& sc) { sc.ClearScreen(); });
+    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
+  }
+}
+
 // A text cell keeps its note only while nothing else writes over it.
 TEST(SurfaceNotes, TextCellsAreRepaintedOnceSomethingWroteOverThem) {
   struct Case {
