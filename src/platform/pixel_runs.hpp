@@ -77,6 +77,26 @@ inline void SetAt(std::uint8_t* p, std::uint8_t c, const std::int32_t* offsets, 
   for (; i < n; ++i) p[offsets[i]] = c;
 }
 
+// Sets the n pixels at the offsets a from p to c and the n pixels at the offsets b from q to d,
+// in turn: pixel i of the first set goes before pixel i of the second, and the two sets share
+// no pixel but at the same i (such as two lines with their pixels numbered by the same rows), so
+// the result is that of setting the whole first set and then the second; touching each place
+// of the surface for both at once saves fetching it twice.
+inline void SetAtInTurn(std::uint8_t* p, std::uint8_t c, const std::int32_t* a, std::uint8_t* q,
+                        std::uint8_t d, const std::int32_t* b, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (int j = 0; j < 4; ++j) {
+      p[a[i + j]] = c;
+      q[b[i + j]] = d;
+    }
+  }
+  for (; i < n; ++i) {
+    p[a[i]] = c;
+    q[b[i]] = d;
+  }
+}
+
 // Sets the pixel p and then `steps` more along a slanted line, from the midpoint rule's error
 // term e at p (see SlantedPixels).
 inline void StepPixels(std::uint8_t* p, std::uint8_t c, int steps, int e, int M, int m,

@@ -409,14 +409,34 @@ void Screen::MoveLine(const LineEnds& from, int wipe, const LineEnds& to, int co
   RecentLine& old = recentLine(a.x1, a.y1, a.x2, a.y2, a.M, a.m, a.majorStep, a.minorStep);
   // The old line was used last, so this does not take its place.
   RecentLine& now = recentLine(b.x1, b.y1, b.x2, b.y2, b.M, b.m, b.majorStep, b.minorStep);
-  // Wiped and drawn at the same place, a line only needs drawing.
+  std::uint8_t* const surface = pixels_.data();
   const int startA = a.y1 * ScreenWidth + a.x1, startB = b.y1 * ScreenWidth + b.x1;
-  if (&old != &now) {
-    SetAt(pixels_.data() + startA, w, old.offsets.data(), a.M + 1);
-    notes_.wrote(old.bands, w, old.finds);
+  if (&old == &now) {
+    // Wiped and drawn at the same place, a line only needs drawing.
+    SetAt(surface + startB, c, now.offsets.data(), b.M + 1);
+  } else if (a.majorStep == b.majorStep) {
+    // Both lines have one pixel at every place along a shared major axis, pixel k of the old
+    // line and pixel k + shift of the new one; so the wipe and the drawing go along it in turn,
+    // from where both lines are, with what only one line has before and after.
+    const int shift = a.majorStep == 1 ? a.x1 - b.x1 : (a.y1 - b.y1) * (a.majorStep / ScreenWidth);
+    const int from = std::max(0, -shift), to = std::min(a.M, b.M - shift) + 1;
+    if (from >= to) {
+      SetAt(surface + startA, w, old.offsets.data(), a.M + 1);
+      SetAt(surface + startB, c, now.offsets.data(), b.M + 1);
+    } else {
+      SetAt(surface + startA, w, old.offsets.data(), from);
+      SetAt(surface + startA, w, old.offsets.data() + to, a.M + 1 - to);
+      SetAtInTurn(surface + startA, w, old.offsets.data() + from, surface + startB, c,
+                  now.offsets.data() + from + shift, to - from);
+      SetAt(surface + startB, c, now.offsets.data(), from + shift);
+      SetAt(surface + startB, c, now.offsets.data() + to + shift, b.M + 1 - to - shift);
+    }
+  } else {
+    SetAt(surface + startA, w, old.offsets.data(), a.M + 1);
+    SetAt(surface + startB, c, now.offsets.data(), b.M + 1);
   }
+  if (&old != &now) notes_.wrote(old.bands, w, old.finds);
   old.colour = w;
-  SetAt(pixels_.data() + startB, c, now.offsets.data(), b.M + 1);
   notes_.wrote(now.bands, c, now.finds);
   now.colour = c;
 }
