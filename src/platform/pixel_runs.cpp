@@ -89,12 +89,23 @@ __attribute__((target("avx2"))) void OffsetsEight(std::int32_t* out, int M, int 
       _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(majorStep));
   const __m256i kStep = _mm256_set1_epi32(8 * majorStep);
   const __m256i across = _mm256_set1_epi32(minorStep);
-  for (int i = 0; i <= M; i += 8) {
+  // Sixteen a pass, as two runs of eight that do not wait on each other; the last eight alone.
+  __m256 n2 = _mm256_add_ps(n, nStep);
+  __m256i k2 = _mm256_add_epi32(k, kStep);
+  const __m256 nStep2 = _mm256_add_ps(nStep, nStep);
+  const __m256i kStep2 = _mm256_add_epi32(kStep, kStep);
+  for (int i = 0; i <= M; i += 16) {
     const __m256i minor = _mm256_cvttps_epi32(_mm256_mul_ps(n, inverse));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         _mm256_add_epi32(k, _mm256_mullo_epi32(minor, across)));
-    n = _mm256_add_ps(n, nStep);
-    k = _mm256_add_epi32(k, kStep);
+    if (i + 8 > M) break;
+    const __m256i minor2 = _mm256_cvttps_epi32(_mm256_mul_ps(n2, inverse));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8),
+                        _mm256_add_epi32(k2, _mm256_mullo_epi32(minor2, across)));
+    n = _mm256_add_ps(n, nStep2);
+    n2 = _mm256_add_ps(n2, nStep2);
+    k = _mm256_add_epi32(k, kStep2);
+    k2 = _mm256_add_epi32(k2, kStep2);
   }
 }
 #endif
