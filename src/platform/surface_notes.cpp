@@ -77,7 +77,7 @@ void SurfaceNotes::wrote(const LineBands& bands, int colour, BandFinds& finds) {
   if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
     forgetCells(bands.left, bands.top, bands.right, bands.bottom);
   }
-  if (finds.era != era_) find(bands, finds);
+  if (finds.era != era_) findStretches(bands, finds);
   if (finds.count < 0) {
     spoilBands(bands, colour);
     return;
@@ -112,7 +112,7 @@ void SurfaceNotes::spoilBands(const LineBands& bands, int colour) {
 }
 
 // Every stretch, of any colour, that the bands may touch; too many are not kept.
-void SurfaceNotes::find(const LineBands& bands, BandFinds& finds) const {
+void SurfaceNotes::findStretches(const LineBands& bands, BandFinds& finds) const {
   finds.era = era_;
   finds.count = 0;
   const auto& watched = spoilable_[Mixed];  // every tile with a watch
@@ -142,10 +142,10 @@ void SurfaceNotes::find(const LineBands& bands, BandFinds& finds) const {
 }
 
 void SurfaceNotes::spoilStretch(int line, int stretch) {
-  StandingLine& l = lines_[line];
-  if (!l.isSpoilt(stretch)) {
-    l.spoiltStretches[stretch / 64] |= std::uint64_t{1} << (stretch % 64);
-    ++l.spoilt;
+  StandingLine& standing = lines_[line];
+  if (!standing.isSpoilt(stretch)) {
+    standing.spoiltStretches[stretch / 64] |= std::uint64_t{1} << (stretch % 64);
+    ++standing.spoilt;
   }
 }
 

@@ -130,7 +130,7 @@ class SurfaceNotes {
              std::uint64_t columns);
   void spoilBands(const LineBands& bands, int colour);
   void spoilStretch(int line, int stretch);
-  void find(const LineBands& bands, BandFinds& finds) const;
+  void findStretches(const LineBands& bands, BandFinds& finds) const;
   StandingLine* find(std::uint64_t key);
   StandingLine* admit(std::uint64_t key, int colour, int x1, int y1, int x2, int y2, bool box);
   static bool addStretches(StandingLine& line, int x1, int y1, int x2, int y2);
