@@ -11,7 +11,7 @@
 # Each build folder must hold replay_throughput_bench; both play this source folder's corpus.
 # The cores are HK_CORES (default "2 9"): two cores that nothing else is pinned to.
 set -eu
-[ $# -ge 2 ] || { sed -n '2,11p' "$0" >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n '2,12p' "$0" >&2; exit 2; }
 src=$(cd "$(dirname "$0")/.." && pwd)
 a=$1
 b=$2

@@ -272,15 +272,7 @@ void Screen::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   if (onScreen && std::max(dx, dy) >= StandingLength &&
       (!fromOffsets || drawnLastIn(x1, y1, x2, y2, colour))) {
     standing = notes_.standingLine(x1, y1, x2, y2, colour);
-    if (standing != nullptr) {
-      if (standing->spoilt == 0) return;
-      // A few spoilt stretches are drawn again on their own; a line spoilt nearly all over is
-      // drawn as a whole.
-      if (2 * standing->spoilt <= standing->stretchCount) {
-        redrawStanding(*standing);
-        return;
-      }
-    }
+    if (standing != nullptr && redrawnFromNotes(*standing)) return;
   }
   const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -343,6 +335,15 @@ Screen::RecentLine& Screen::recentLine(int x1, int y1, int x2, int y2, int M, in
   SurfaceNotes::bandsOf(x1, y1, x2, y2, oldest->bands);
   oldest->finds.era = 0;
   return *oldest;
+}
+
+// A standing line or box needs nothing when no stretch of it is spoilt, and only those when a
+// few are; one spoilt nearly all over is drawn as a whole by the caller (false).
+bool Screen::redrawnFromNotes(SurfaceNotes::StandingLine& line) {
+  if (line.spoilt == 0) return true;
+  if (2 * line.spoilt > line.stretchCount) return false;
+  redrawStanding(line);
+  return true;
 }
 
 void Screen::redrawStanding(SurfaceNotes::StandingLine& line) {
@@ -456,13 +457,7 @@ void Screen::DrawBox(float x1, float y1, float x2, float y2, int colour) {
   if (right - left >= StandingLength && bottom - top >= StandingLength && OnScreen(left, top) &&
       OnScreen(right, bottom)) {
     box = notes_.standingBox(left, top, right, bottom, c);
-    if (box != nullptr) {
-      if (box->spoilt == 0) return;
-      if (2 * box->spoilt <= box->stretchCount) {
-        redrawStanding(*box);
-        return;
-      }
-    }
+    if (box != nullptr && redrawnFromNotes(*box)) return;
   }
   lineRounded(l, t, r, t, c);
   lineRounded(r, t, r, b, c);

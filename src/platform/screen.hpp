@@ -107,6 +107,7 @@ class Screen {
   void lineRounded(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void shortLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void longLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  bool redrawnFromNotes(SurfaceNotes::StandingLine& line);
   void redrawStanding(SurfaceNotes::StandingLine& line);
   struct OffsetLine;
   static bool AsOffsetLine(int x1, int y1, int x2, int y2, OffsetLine& line);
