@@ -95,12 +95,12 @@ void sweepersDraw(GameState& g, Screen& sc) {
 // Level 18: a red arc about (300, 270) whose opening turns counter-clockwise. Each end is set to
 // 0 past 6.2 rather than reduced by a full turn.
 void rotatingArc(GameState& g, Screen& sc) {
-  sc.DrawArc(300, 270, 130, Black, g.arcStart, g.arcEnd);
+  const Screen::ArcPlace from{300, 270, 130, g.arcStart, g.arcEnd};
   g.arcStart = g.arcStart + 0.0075f;
   g.arcEnd = g.arcEnd + 0.0075f;
   if (g.arcStart > 6.2f) g.arcStart = 0;
   if (g.arcEnd > 6.2f) g.arcEnd = 0;
-  sc.DrawArc(300, 270, 130, Red, g.arcStart, g.arcEnd);
+  sc.MoveArc(from, Black, {300, 270, 130, g.arcStart, g.arcEnd}, Red);
 }
 
 // Level 19: a walker leaves a red ring where it stands, then steps two pixels in a random

@@ -562,27 +562,87 @@ int Screen::arcEndCode(int radius, float angle) {
   return code;
 }
 
+// Inclusive intervals of direction codes: an arc is one, or two through angle 0; what is left
+// of one arc without another is at most four.
+struct Screen::CodeSpans {
+  static constexpr long Below = LONG_MIN / 2, Above = LONG_MAX / 2;
+  std::array<std::array<long, 2>, 4> span{};
+  int count = 0;
+  void add(long lo, long hi) {
+    if (lo <= hi) span[count++] = {lo, hi};
+  }
+  bool has(long p) const {
+    for (int i = 0; i < count; ++i)
+      if (p >= span[i][0] && p <= span[i][1]) return true;
+    return false;
+  }
+  // The arc from code ps to code pe: through angle 0 unless pe is the larger.
+  static CodeSpans Arc(int ps, int pe) {
+    CodeSpans s;
+    if (pe > ps) {
+      s.add(ps, pe);
+    } else {
+      s.add(Below, pe);
+      s.add(ps, Above);
+    }
+    return s;
+  }
+  // The codes of this arc that the arc from qs to qe does not have.
+  CodeSpans without(int qs, int qe) const {
+    CodeSpans gaps, out;
+    if (qe > qs) {
+      gaps.add(Below, qs - 1L);
+      gaps.add(qe + 1L, Above);
+    } else {
+      gaps.add(qe + 1L, qs - 1L);
+    }
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < gaps.count; ++j)
+        out.add(std::max(span[i][0], gaps.span[j][0]), std::min(span[i][1], gaps.span[j][1]));
+    return out;
+  }
+};
+
 void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float end) {
-  const int x0 = RoundCoord(cx), y0 = RoundCoord(cy), radius = CircleRadius(r);
-  const std::uint8_t c = ColourIndex(colour);
-  const int ps = arcEndCode(radius, start);
-  const int pe = arcEndCode(radius, end);
-  const bool inner = pe > ps;  // otherwise the arc passes angle 0
+  const int radius = CircleRadius(r);
+  arcPixels(RoundCoord(cx), RoundCoord(cy), radius, ColourIndex(colour),
+            CodeSpans::Arc(arcEndCode(radius, start), arcEndCode(radius, end)));
+}
+
+void Screen::MoveArc(const ArcPlace& from, int wipe, const ArcPlace& to, int colour) {
+  const int x0 = RoundCoord(from.cx), y0 = RoundCoord(from.cy), radius = CircleRadius(from.r);
+  if (RoundCoord(to.cx) != x0 || RoundCoord(to.cy) != y0 || CircleRadius(to.r) != radius) {
+    DrawArc(from.cx, from.cy, from.r, wipe, from.start, from.end);
+    DrawArc(to.cx, to.cy, to.r, colour, to.start, to.end);
+    return;
+  }
+  // Each pixel of the circle has a code of its own, so the pixels of both arcs end in the new
+  // colour and those of the old arc alone in the wipe's, whichever goes first.
+  const int ps = arcEndCode(radius, from.start), pe = arcEndCode(radius, from.end);
+  const int qs = arcEndCode(radius, to.start), qe = arcEndCode(radius, to.end);
+  arcPixels(x0, y0, radius, ColourIndex(wipe), CodeSpans::Arc(ps, pe).without(qs, qe));
+  arcPixels(x0, y0, radius, ColourIndex(colour), CodeSpans::Arc(qs, qe));
+}
+
+// Sets the pixels of the circle of this centre and radius whose direction codes lie in the spans.
+void Screen::arcPixels(int x0, int y0, int radius, std::uint8_t c, const CodeSpans& spans) {
+  if (spans.count == 0) return;
   const bool whole = CircleOnScreen(x0, y0, radius);
-  auto kept = [&](int p) { return inner ? (p >= ps && p <= pe) : (p >= ps || p <= pe); };
-  auto put = [&](int dx, int dy) {
-    if (!kept(DirectionCode(dx, dy))) return;
+  auto set = [&](int dx, int dy) {
+    if (!spans.has(DirectionCode(dx, dy))) return false;
     const int x = x0 + dx, y = y0 + dy;
-    if (whole || OnScreen(x, y)) pixels_[y * ScreenWidth + x] = c;
+    if (!whole && !OnScreen(x, y)) return false;
+    pixels_[y * ScreenWidth + x] = c;
+    return true;
   };
 
   // A circle larger than the screen is tested pixel by pixel.
   if (radius >= TabledArcRadius) {
     ForEachCircleOffset(radius, [&](int x, int y) {
-      put(x, y);
-      put(x, -y);
-      put(-x, -y);
-      put(-x, y);
+      set(x, y);
+      set(x, -y);
+      set(-x, -y);
+      set(-x, y);
     });
     wroteCircle(x0, y0, radius, c);
     return;
@@ -609,12 +669,18 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
         std::uint8_t* const centre = surface + y0 * ScreenWidth + x0;
         const std::int32_t* const bytes = t.bytes[m].data();
         for (int i = from; i <= to; ++i) centre[bytes[i]] = c;
-        return;
+      } else {
+        for (int i = from; i <= to; ++i) {
+          const int x = x0 + sx * t.x[i], y = y0 + sy * t.y[i];
+          if (OnScreen(x, y)) surface[y * ScreenWidth + x] = c;
+        }
       }
-      for (int i = from; i <= to; ++i) {
-        const int x = x0 + sx * t.x[i], y = y0 + sy * t.y[i];
-        if (OnScreen(x, y)) surface[y * ScreenWidth + x] = c;
-      }
+      // Along the list x grows and y falls, so the run lies in the box of its two ends.
+      const int xa = x0 + sx * t.x[from], xb = x0 + sx * t.x[to];
+      const int ya = y0 + sy * t.y[from], yb = y0 + sy * t.y[to];
+      const int left = std::max(std::min(xa, xb), 0), right = std::min(std::max(xa, xb), MaxX);
+      const int top = std::max(std::min(ya, yb), 0), bottom = std::min(std::max(ya, yb), MaxY);
+      if (left <= right && top <= bottom) notes_.wrote(left, top, right, bottom, c);
     };
     // Writes the offsets off the axes whose codes lie from lo to hi (both included).
     auto keep = [&](long lo, long hi) {
@@ -629,17 +695,15 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
       to = std::min(to, count - 2);
       if (from <= to) run(from, to);
     };
-    if (inner) {
-      keep(ps, pe);
-    } else {
-      keep(LONG_MIN / 2, pe);
-      keep(ps, LONG_MAX / 2);
-    }
+    for (int i = 0; i < spans.count; ++i) keep(spans.span[i][0], spans.span[i][1]);
   };
   mirror(0, 1, 1, 6000, 1);    // (x, y): 6000 + x - y
   mirror(1, 1, -1, 0, -1);     // (x, -y): y - x
   mirror(2, -1, -1, 2000, 1);  // (-x, -y): 2000 + x - y
   mirror(3, -1, 1, 4000, -1);  // (-x, y): 4000 - x + y
+  auto put = [&](int dx, int dy) {
+    if (set(dx, dy)) notes_.wrote(x0 + dx, y0 + dy, x0 + dx, y0 + dy, c);
+  };
   for (const int i : {0, count - 1}) {
     const int x = t.x[i], y = t.y[i];
     put(x, y);
@@ -647,7 +711,6 @@ void Screen::DrawArc(float cx, float cy, float r, int colour, float start, float
     put(-x, -y);
     put(-x, y);
   }
-  wroteCircle(x0, y0, radius, c);
 }
 
 std::uint8_t* Screen::paintCell(int row, int column, std::uint16_t shows) {

@@ -67,6 +67,12 @@ class Screen {
   void DrawCircle(float cx, float cy, float r);
   void DrawCircle(float cx, float cy, float r, int colour);
   void DrawArc(float cx, float cy, float r, int colour, float start, float end);
+  // An arc moved round its circle: the same pixels as DrawArc(from, wipe) followed by
+  // DrawArc(to, colour). Of the old arc only what the new one leaves out is wiped.
+  struct ArcPlace {
+    float cx, cy, r, start, end;
+  };
+  void MoveArc(const ArcPlace& from, int wipe, const ArcPlace& to, int colour);
 
   // Colour index 0..15 of the rounded point, -1 off the screen. With a probe log attached the
   // read is recorded in it under `rule`.
@@ -116,6 +122,8 @@ class Screen {
   RecentLine& recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,
                          int minorStep);
   void wroteCircle(int x0, int y0, int radius, std::uint8_t colour);
+  struct CodeSpans;
+  void arcPixels(int x0, int y0, int radius, std::uint8_t colour, const CodeSpans& spans);
   void fillArcTable(int radius);
   int arcEndCode(int radius, float angle);
 

@@ -766,5 +766,77 @@ TEST(MoveLineTest, LeavesWhatAWipeAndADrawingLeave) {
   }
 }
 
+TEST(MoveArcTest, LeavesWhatAWipeAndADrawingLeave) {
+  using Place = Screen::ArcPlace;
+  struct Move {
+    const char* name;
+    Place from;
+    int wipe;
+    Place to;
+    int colour;
+  };
+  const Move moves[] = {
+      {"turned a little, through angle 0",
+       {300, 270, 130, 1.5f, 0},
+       0,
+       {300, 270, 130, 1.5075f, 0.0075f},
+       4},
+      {"turned to where it stands",
+       {300, 270, 130, 1.5075f, 0.0075f},
+       0,
+       {300, 270, 130, 1.5075f, 0.0075f},
+       4},
+      {"an end set back to 0", {300, 270, 130, 6.1975f, 4.7f}, 0, {300, 270, 130, 0, 4.7075f}, 4},
+      {"the other end set back to 0",
+       {300, 270, 130, 1.49f, 6.1999f},
+       0,
+       {300, 270, 130, 1.4975f, 0},
+       4},
+      {"not through angle 0 any more", {300, 270, 130, 6.1f, 1.2f}, 0, {300, 270, 130, 0, 1.3f}, 4},
+      {"turned back", {300, 270, 130, 0.3f, 2.0f}, 0, {300, 270, 130, 0.25f, 1.9f}, 4},
+      {"to a part of its own", {300, 270, 130, 0.3f, 5.0f}, 0, {300, 270, 130, 1.0f, 2.0f}, 4},
+      {"to one apart from it", {300, 270, 130, 0.3f, 1.0f}, 0, {300, 270, 130, 3.0f, 4.0f}, 4},
+      {"the whole circle", {300, 270, 130, 1.0f, 1.0f}, 0, {300, 270, 130, 2.0f, 1.0f}, 4},
+      {"wiped in its own colour", {300, 270, 130, 2.0f, 1.0f}, 4, {300, 270, 130, 2.1f, 1.1f}, 4},
+      {"another colour", {300, 270, 130, 2.1f, 1.1f}, 0, {300, 270, 130, 2.1f, 1.1f}, 12},
+      {"partly off the screen", {20, 460, 60, 1.0f, 5.0f}, 0, {20, 460, 60, 1.1f, 5.1f}, 4},
+      {"larger than the screen", {300, 270, 400, 1.0f, 5.0f}, 0, {300, 270, 400, 1.1f, 5.1f}, 4},
+      {"to another centre", {300, 270, 130, 1.0f, 5.0f}, 0, {301, 270, 130, 1.1f, 5.1f}, 4},
+      {"to another radius", {301, 270, 130, 1.1f, 5.1f}, 0, {301, 270, 131, 1.1f, 5.1f}, 4},
+      {"the centre and radius rounded the same",
+       {301, 270, 131, 1.1f, 5.1f},
+       0,
+       {300.6f, 270.4f, 130.9f, 1.2f, 5.2f},
+       4},
+  };
+  auto moved = std::make_unique<Screen>(), drawn = std::make_unique<Screen>();
+  // The border, a pad and walls in the circle's square, drawn over and over.
+  auto scenery = [](Screen& sc) {
+    sc.DrawBox(10, 40, 630, 450, 4);
+    sc.DrawBox(250, 380, 350, 420, 2);
+    sc.DrawLine(170, 150, 430, 390, 6);
+    sc.DrawLine(300, 130, 300, 410, 14);
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const Move& m : moves) {
+      for (Screen* sc : {moved.get(), drawn.get()}) scenery(*sc);
+      const Place& a = m.from;
+      const Place& b = m.to;
+      moved->MoveArc(a, m.wipe, b, m.colour);
+      drawn->DrawArc(a.cx, a.cy, a.r, m.wipe, a.start, a.end);
+      drawn->DrawArc(b.cx, b.cy, b.r, m.colour, b.start, b.end);
+      const Screen& sa = *moved;
+      const Screen& sb = *drawn;
+      ASSERT_EQ(std::memcmp(sa.pixels(), sb.pixels(), ScreenWidth * ScreenHeight), 0)
+          << m.name << ", round " << round;
+      // Something written over the arc before it moves on, in the third round directly.
+      for (Screen* sc : {moved.get(), drawn.get()}) {
+        sc->FillBox(160, 260, 440, 262, 5);
+        if (round == 2) sc->pixels()[140 * ScreenWidth + 300] = 9;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hk

@@ -87,7 +87,7 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
       {400, 260, 400, 360, 3}, {460, 200, 460, 300, 6}, {300, 20, 300, 200, 15},
       {5, 5, 5, 60, 2},        {630, 0, 0, 470, 1},
   };
-  float i = 0, j = 0, k2 = 0, arc = 1.5f;
+  float i = 0, j = 0, k2 = 0, arc = 1.5f, arc2 = 0;
   int money = 0;
   for (int frame = 0; frame < 400; ++frame) {
     // Status texts, the numbers changing now and then, in one of two colours.
@@ -175,6 +175,12 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
       sc.DrawArc(300, 270, 130, 4, arc + 0.05f, arc - 1.45f);
     });
     arc += 0.05f;
+    // A second arc turned in one call, now and then by a larger step.
+    const Screen::ArcPlace turned{320, 250, 100, arc2, arc2 + 4.5f};
+    arc2 = arc2 > 6.2f ? 0 : arc2 + (frame % 5 == 0 ? 0.3f : 0.0075f);
+    s.apply("moved arc", [&](Screen& sc) {
+      sc.MoveArc(turned, 0, {320, 250, 100, arc2, arc2 + 4.5f}, 2);
+    });
     // Now and then: a clear, a scroll, copies, pixels written directly.
     switch (frame % 97) {
       case 20:
