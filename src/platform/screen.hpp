@@ -102,6 +102,24 @@ class Screen {
   const std::uint16_t* cellNotes(int row, int column) const {
     return notes_.cellNotes((row - 1) * TextColumns + (column - 1));
   }
+  // What the text services printed last at a cell (row 1..30, column 1..80), so that printing
+  // the same there again can be left out: it still shows while the era of its text row is the
+  // one it was printed in. A number is kept with its value as well as its text.
+  struct PrintMemo {
+    static constexpr int MaxLength = 24;
+    int cell = -1;  // (row - 1) * 80 + column - 1; -1: nothing kept
+    std::uint32_t era = 0;
+    int colour = 0;
+    int length = 0;
+    bool isNumber = false;
+    std::uint32_t numberBits = 0;
+    std::array<char, MaxLength> text{};
+  };
+  PrintMemo& printMemo(int row, int column) {
+    const auto cell = static_cast<std::uint32_t>((row - 1) * TextColumns + (column - 1));
+    return printMemos_[(cell * 2654435761u) >> 27];
+  }
+  std::uint32_t textRowEra(int row) const { return notes_.textRowEra(row - 1); }
   // The surface, for rewriting the pixel rows top..bottom with anything.
   std::uint8_t* rewriteRows(int top, int bottom);
 
@@ -131,6 +149,7 @@ class Screen {
   int colour_ = 15;
   ProbeLog* probeLog_ = nullptr;
   SurfaceNotes notes_;
+  std::array<PrintMemo, 32> printMemos_{};
 
   // One quarter of the circle of the radius that an arc was last drawn with, from (0, r) to
   // (r, 0) as the midpoint rule steps; for each mirror image (x, y), (x, -y), (-x, -y), (-x, y)

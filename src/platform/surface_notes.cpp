@@ -193,6 +193,7 @@ void SurfaceNotes::forgetCells(int left, int top, int right, int bottom) {
     if (!(noteRows_ >> row & 1)) continue;
     std::uint16_t* cells = cells_.data() + row * TextColumns;
     std::fill(cells + left / 8, cells + right / 8 + 1, std::uint16_t{0});
+    ++textRowEras_[row];
   }
 }
 
@@ -207,6 +208,7 @@ void SurfaceNotes::forgetAll() {
     std::fill(cells, cells + TextColumns, std::uint16_t{0});
   }
   noteRows_ = 0;
+  for (std::uint32_t& era : textRowEras_) ++era;
   // Only the tiles of kept lines have watches.
   for (StandingLine& line : lines_) {
     if (line.key == 0) continue;

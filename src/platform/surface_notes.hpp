@@ -70,6 +70,9 @@ class SurfaceNotes {
   bool cellShows(int cell, std::uint16_t shows) const { return cells_[cell] == shows; }
   const std::uint16_t* cellNotes(int cell) const { return cells_.data() + cell; }
   void noteCell(int cell, std::uint16_t shows);
+  // Counts, for a text row (0..29), the writes reported over its cells (painting a cell is one):
+  // while it stays the same, every cell of the row shows what it showed.
+  std::uint32_t textRowEra(int row) const { return textRowEras_[row]; }
 
   // One stretch of a standing line: its first and last pixel, the error term of the midpoint
   // rule at the first pixel, and the number of pixels.
@@ -144,6 +147,7 @@ class SurfaceNotes {
   // Text: the note of every cell (0: none), and a bit for every text row that may hold notes.
   std::array<std::uint16_t, TextColumns * TileRows> cells_{};
   std::uint32_t noteRows_ = 0;
+  std::array<std::uint32_t, TileRows> textRowEras_{};
 
   // Standing lines, found by their key through an open-addressed index (line + 1, 0: empty).
   std::array<StandingLine, MaxLines> lines_{};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bit_cast.hpp"
 #include "platform/error_report.hpp"
 #include "platform/font.hpp"
 #include "platform/number_text.hpp"
@@ -82,14 +83,32 @@ void MoveTextCursor(Screen& screen, int row, int column) {
   screen.cursorColumn = column;
 }
 
+namespace {
+
+// The memo of a print at a cell, when it still holds there in this colour.
+bool StillShows(const Screen::PrintMemo& memo, const Screen& screen, int row, int column,
+                int colour) {
+  return memo.cell == (row - 1) * TextColumns + (column - 1) && memo.colour == colour &&
+         memo.era == screen.textRowEra(row);
+}
+
+}  // namespace
+
 void PrintText(Screen& screen, std::string_view text) {
   const int n = static_cast<int>(text.size());
   if (n <= TextColumns && screen.cursorColumn + n - 1 > TextColumns) EndLine(screen);
   // A text that ends before the last column of a row on the screen: its cells lie side by side.
-  // A cell that still shows the very glyph in the very colour is left as it is.
+  // A cell that still shows the very glyph in the very colour is left as it is, and so is the
+  // whole text when it was printed there last and nothing has touched its row since.
   const int row = screen.cursorRow, column = screen.cursorColumn;
   if (row >= 1 && row <= TextRows && column >= 1 && column + n < TextColumns) {
     const int colour = screen.CurrentColour() & 15;
+    Screen::PrintMemo& memo = screen.printMemo(row, column);
+    if (StillShows(memo, screen, row, column, colour) && memo.length == n &&
+        std::memcmp(memo.text.data(), text.data(), text.size()) == 0) {
+      screen.cursorColumn = column + n;
+      return;
+    }
     const std::uint16_t* notes = screen.cellNotes(row, column);
     for (int i = 0; i < n; ++i) {
       const auto code = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
@@ -98,6 +117,14 @@ void PrintText(Screen& screen, std::string_view text) {
       PaintGlyph(screen.paintCell(row, column + i, note), code, colour);
     }
     screen.cursorColumn = column + n;
+    if (n > 0 && n <= Screen::PrintMemo::MaxLength) {
+      memo.cell = (row - 1) * TextColumns + (column - 1);
+      memo.era = screen.textRowEra(row);
+      memo.colour = colour;
+      memo.length = n;
+      memo.isNumber = false;
+      std::memcpy(memo.text.data(), text.data(), text.size());
+    }
     return;
   }
   for (char c : text) {
@@ -107,7 +134,28 @@ void PrintText(Screen& screen, std::string_view text) {
 }
 
 void PrintNumber(Screen& screen, float value) {
-  PrintText(screen, FormatNumber(value).view());
+  const auto bits = BitCast<std::uint32_t>(value);
+  const int row = screen.cursorRow, column = screen.cursorColumn;
+  const int colour = screen.CurrentColour() & 15;
+  const bool onGrid = row >= 1 && row <= TextRows && column >= 1 && column <= TextColumns;
+  if (onGrid) {
+    const Screen::PrintMemo& memo = screen.printMemo(row, column);
+    if (StillShows(memo, screen, row, column, colour) && memo.isNumber && memo.numberBits == bits) {
+      screen.cursorColumn = column + memo.length;
+      return;
+    }
+  }
+  const NumberText number = FormatNumber(value);
+  PrintText(screen, number.view());
+  if (!onGrid) return;
+  // Where the text was printed in one go and kept, its value is kept with it.
+  Screen::PrintMemo& memo = screen.printMemo(row, column);
+  if (StillShows(memo, screen, row, column, colour) && screen.cursorRow == row &&
+      memo.length == static_cast<int>(number.size()) &&
+      std::memcmp(memo.text.data(), number.view().data(), number.size()) == 0) {
+    memo.isNumber = true;
+    memo.numberBits = bits;
+  }
 }
 
 void EndLine(Screen& screen) {

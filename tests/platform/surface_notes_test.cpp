@@ -265,6 +265,31 @@ TEST(SurfaceNotes, TextCellsAreRepaintedOnceSomethingWroteOverThem) {
       {"the cell inverted", [](Screen& sc) { InvertCell(sc, 1, 2); }},
       {"a black line over the black background", [](Screen& sc) { sc.DrawLine(8, 15, 15, 15, 0); }},
       {"pixels written directly", [](Screen& sc) { sc.pixels()[10] = 3; }},
+      {"a line through the number", [](Screen& sc) { sc.DrawLine(30, 4, 60, 4, 4); }},
+      {"another number in its place",
+       [](Screen& sc) {
+         MoveTextCursor(sc, 1, 4);
+         PrintNumber(sc, 7);
+       }},
+      {"the number in another colour",
+       [](Screen& sc) {
+         sc.SetTextColour(3);
+         MoveTextCursor(sc, 1, 4);
+         PrintNumber(sc, 12.5f);
+       }},
+      {"a text over its start",
+       [](Screen& sc) {
+         MoveTextCursor(sc, 1, 1);
+         PrintText(sc, "Q");
+       }},
+      {"the rows scrolled up",
+       [](Screen& sc) {
+         MoveTextCursor(sc, 2, 1);
+         PrintText(sc, "row 2");
+         MoveTextCursor(sc, 29, 1);
+         EndLine(sc);
+       }},
+      {"the screen cleared", [](Screen& sc) { sc.ClearScreen(); }},
   };
   for (const Case& c : cases) {
     TwoSurfaces s;
@@ -272,12 +297,22 @@ TEST(SurfaceNotes, TextCellsAreRepaintedOnceSomethingWroteOverThem) {
       sc.SetTextColour(14);
       MoveTextCursor(sc, 1, 1);
       PrintText(sc, "WWW");
+      PrintNumber(sc, 12.5f);
     };
     s.apply("print", print);
     s.apply("print again", print);
     s.apply(c.name, c.overwrite);
     s.apply("print after it", print);
     ASSERT_FALSE(HasFatalFailure()) << c.name;
+    // Nor is anything kept past the notes: a surface that only saw the write and one print.
+    auto once = std::make_unique<Screen>();
+    once->InitScreen();
+    c.overwrite(*once);
+    print(*once);
+    const Screen& kept = s.kept();
+    const Screen& expected = *once;
+    EXPECT_EQ(std::memcmp(kept.pixels(), expected.pixels(), ScreenWidth * ScreenHeight), 0)
+        << c.name;
   }
 }
 
