@@ -43,6 +43,10 @@ bool FromOffsets(bool xMajor, int M, int m) {
   return M >= OffsetLength && !(xMajor && M >= 4 * m);
 }
 
+// The slack, in pixels, of the bands of a line drawn from its offsets or moved (see
+// SurfaceNotes::bandsOf): a line whose ends lie this close to those of another shares its bands.
+constexpr int BandSlack = 2;
+
 // Lines at least this long along their major axis, not horizontal and with both ends on the
 // screen, may stand (see SurfaceNotes); horizontal ones are one fill and cost less than a look.
 constexpr int StandingLength = 16;
@@ -331,9 +335,39 @@ Screen::RecentLine& Screen::recentLine(int x1, int y1, int x2, int y2, int M, in
   oldest->y2 = y2;
   oldest->used = recentUses_;
   oldest->colour = -1;
-  LineOffsets(oldest->offsets.data(), M, m, majorStep, minorStep);
-  SurfaceNotes::bandsOf(x1, y1, x2, y2, oldest->bands);
-  oldest->finds.era = 0;
+  if (FromOffsets(majorStep == 1, M, m))
+    LineOffsets(oldest->offsets.data(), M, m, majorStep, minorStep);
+  // A moving line comes a pixel at a time: bands worked out with some slack for a line nearby
+  // hold this one as well, and so does what they were found to meet.
+  auto near = [&](const RecentLine& r) {
+    auto within = [](int a, int b) { return std::abs(a - b) <= BandSlack; };
+    return (within(r.bandX1, x1) && within(r.bandY1, y1) && within(r.bandX2, x2) &&
+            within(r.bandY2, y2)) ||
+           (within(r.bandX1, x2) && within(r.bandY1, y2) && within(r.bandX2, x1) &&
+            within(r.bandY2, y1));
+  };
+  const RecentLine* source = nullptr;
+  for (const RecentLine& r : recent_) {
+    if (r.bandX1 >= 0 && near(r)) {
+      source = &r;
+      break;
+    }
+  }
+  if (source == nullptr) {
+    SurfaceNotes::bandsOf(x1, y1, x2, y2, oldest->bands, BandSlack);
+    oldest->bandX1 = x1;
+    oldest->bandY1 = y1;
+    oldest->bandX2 = x2;
+    oldest->bandY2 = y2;
+    oldest->finds.era = 0;
+  } else if (source != oldest) {
+    oldest->bands = source->bands;
+    oldest->finds = source->finds;
+    oldest->bandX1 = source->bandX1;
+    oldest->bandY1 = source->bandY1;
+    oldest->bandX2 = source->bandX2;
+    oldest->bandY2 = source->bandY2;
+  }
   return *oldest;
 }
 
@@ -380,7 +414,7 @@ void Screen::DrawLine(float x1, float y1, float x2, float y2, int colour) {
   lineRounded(RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2), ColourIndex(colour));
 }
 
-bool Screen::AsOffsetLine(int x1, int y1, int x2, int y2, OffsetLine& line) {
+bool Screen::AsLongSlant(int x1, int y1, int x2, int y2, LongSlant& line) {
   if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) return false;
   if (x1 >= x2) {
     std::swap(x1, x2);
@@ -390,18 +424,18 @@ bool Screen::AsOffsetLine(int x1, int y1, int x2, int y2, OffsetLine& line) {
   const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
   const bool xMajor = dx >= dy;
   const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
-  if (m == 0 || !FromOffsets(xMajor, M, m)) return false;
+  if (m == 0 || M < OffsetLength) return false;
   const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
-  line = {x1, y1, x2, y2, M, m, xMajor ? 1 : rowStep, xMajor ? rowStep : 1};
+  line = {
+      x1, y1, x2, y2, M, m, xMajor ? 1 : rowStep, xMajor ? rowStep : 1, !FromOffsets(xMajor, M, m)};
   return true;
 }
 
 void Screen::MoveLine(const LineEnds& from, int wipe, const LineEnds& to, int colour) {
-  OffsetLine a{}, b{};
-  if (!AsOffsetLine(RoundCoord(from.x1), RoundCoord(from.y1), RoundCoord(from.x2),
-                    RoundCoord(from.y2), a) ||
-      !AsOffsetLine(RoundCoord(to.x1), RoundCoord(to.y1), RoundCoord(to.x2), RoundCoord(to.y2),
-                    b)) {
+  LongSlant a{}, b{};
+  if (!AsLongSlant(RoundCoord(from.x1), RoundCoord(from.y1), RoundCoord(from.x2),
+                   RoundCoord(from.y2), a) ||
+      !AsLongSlant(RoundCoord(to.x1), RoundCoord(to.y1), RoundCoord(to.x2), RoundCoord(to.y2), b)) {
     DrawLine(from.x1, from.y1, from.x2, from.y2, wipe);
     DrawLine(to.x1, to.y1, to.x2, to.y2, colour);
     return;
@@ -412,18 +446,26 @@ void Screen::MoveLine(const LineEnds& from, int wipe, const LineEnds& to, int co
   RecentLine& now = recentLine(b.x1, b.y1, b.x2, b.y2, b.M, b.m, b.majorStep, b.minorStep);
   std::uint8_t* const surface = pixels_.data();
   const int startA = a.y1 * ScreenWidth + a.x1, startB = b.y1 * ScreenWidth + b.x1;
+  auto draw = [&](const LongSlant& line, const RecentLine& kept, std::uint8_t colour) {
+    std::uint8_t* const p = surface + line.y1 * ScreenWidth + line.x1;
+    if (line.runs) {
+      RunPixels(p, colour, line.M, line.m, line.majorStep, line.minorStep);
+    } else {
+      SetAt(p, colour, kept.offsets.data(), line.M + 1);
+    }
+  };
   if (&old == &now) {
     // Wiped and drawn at the same place, a line only needs drawing.
-    SetAt(surface + startB, c, now.offsets.data(), b.M + 1);
-  } else if (a.majorStep == b.majorStep) {
+    draw(b, now, c);
+  } else if (!a.runs && !b.runs && a.majorStep == b.majorStep) {
     // Both lines have one pixel at every place along a shared major axis, pixel k of the old
     // line and pixel k + shift of the new one; so the wipe and the drawing go along it in turn,
     // from where both lines are, with what only one line has before and after.
     const int shift = a.majorStep == 1 ? a.x1 - b.x1 : (a.y1 - b.y1) * (a.majorStep / ScreenWidth);
     const int from = std::max(0, -shift), to = std::min(a.M, b.M - shift) + 1;
     if (from >= to) {
-      SetAt(surface + startA, w, old.offsets.data(), a.M + 1);
-      SetAt(surface + startB, c, now.offsets.data(), b.M + 1);
+      draw(a, old, w);
+      draw(b, now, c);
     } else {
       SetAt(surface + startA, w, old.offsets.data(), from);
       SetAt(surface + startA, w, old.offsets.data() + to, a.M + 1 - to);
@@ -433,8 +475,8 @@ void Screen::MoveLine(const LineEnds& from, int wipe, const LineEnds& to, int co
       SetAt(surface + startB, c, now.offsets.data() + to + shift, b.M + 1 - to - shift);
     }
   } else {
-    SetAt(surface + startA, w, old.offsets.data(), a.M + 1);
-    SetAt(surface + startB, c, now.offsets.data(), b.M + 1);
+    draw(a, old, w);
+    draw(b, now, c);
   }
   if (&old != &now) notes_.wrote(old.bands, w, old.finds);
   old.colour = w;

@@ -133,8 +133,8 @@ class Screen {
   void longLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
   bool redrawnFromNotes(SurfaceNotes::StandingLine& line);
   void redrawStanding(SurfaceNotes::StandingLine& line);
-  struct OffsetLine;
-  static bool AsOffsetLine(int x1, int y1, int x2, int y2, OffsetLine& line);
+  struct LongSlant;
+  static bool AsLongSlant(int x1, int y1, int x2, int y2, LongSlant& line);
   struct RecentLine;
   bool drawnLastIn(int x1, int y1, int x2, int y2, int colour) const;
   RecentLine& recentLine(int x1, int y1, int x2, int y2, int M, int m, int majorStep,
@@ -167,22 +167,26 @@ class Screen {
   };
   ArcTable arcTable_;
 
-  // A long slanted line on the screen that is drawn from its offsets (see screen.cpp), from its
-  // left end.
-  struct OffsetLine {
+  // A long slanted line on the screen, from its left end: drawn from its offsets (see
+  // screen.cpp), or run by run when it is nearly flat.
+  struct LongSlant {
     int x1, y1, x2, y2;
     int M, m;
     int majorStep, minorStep;
+    bool runs;
   };
 
-  // The pixels of the last few long slanted lines drawn from their offsets (see screen.cpp), by
-  // their ends: a line is usually wiped at the place where it was drawn. Only the offsets are
-  // kept for good; the colour only tells what the line was drawn in last.
+  // The last few long slanted lines drawn from their offsets or moved (see screen.cpp), by their
+  // ends: a line is usually wiped at the place where it was drawn. The offsets (of a line not
+  // drawn run by run) and bands are kept for good; the colour only tells what the line was
+  // drawn in last.
   struct RecentLine {
     int x1 = -1, y1 = 0, x2 = 0, y2 = 0;
     int colour = -1;  // the colour it was last drawn in
     std::uint32_t used = 0;
     std::array<std::int32_t, ScreenWidth + 8> offsets;
+    // The ends that the bands were worked out for (x -1: none), within a few pixels of these.
+    int bandX1 = -1, bandY1 = 0, bandX2 = 0, bandY2 = 0;
     SurfaceNotes::LineBands bands;
     SurfaceNotes::BandFinds finds;
   };

@@ -34,17 +34,19 @@ int Slot(std::uint64_t key, int size) {
 
 }  // namespace
 
-void SurfaceNotes::bandsOf(int x1, int y1, int x2, int y2, LineBands& bands) {
-  bands.left = std::min(x1, x2);
-  bands.right = std::max(x1, x2);
-  bands.top = std::min(y1, y2);
-  bands.bottom = std::max(y1, y2);
+void SurfaceNotes::bandsOf(int x1, int y1, int x2, int y2, LineBands& bands, int slack) {
+  bands.left = std::max(0, std::min(x1, x2) - slack);
+  bands.right = std::min(TileColumns * TileSize - 1, std::max(x1, x2) + slack);
+  bands.top = std::max(0, std::min(y1, y2) - slack);
+  bands.bottom = std::min(TileRows * TileSize - 1, std::max(y1, y2) + slack);
   bands.firstRow = Tile(bands.top);
   bands.lastRow = Tile(bands.bottom);
   // Every pixel of the line lies within half a pixel of the true line through its two end
   // pixels, across the line's major axis; so the pixels of rows y0..y1 lie between the true
-  // line's x at y0 - 1/2 and at y1 + 1/2. The slope is taken in 16.16 fixed point, which is off
-  // by less than 0.01 pixel over the screen; two pixels more on each side cover that.
+  // line's x at y0 - 1/2 and at y1 + 1/2. A line whose ends lie up to s pixels off has its
+  // pixels within s more, across and along, of the true line. The slope is taken in 16.16 fixed
+  // point, which is off by less than 0.01 pixel over the screen; two pixels more on each side
+  // cover that.
   const std::int64_t slope = (std::int64_t{x2 - x1} << 16) / (y2 - y1);
   // x of the true line half a row below pixel row y, in 16.16 fixed point, and its change over
   // a band of tile rows.
@@ -52,16 +54,19 @@ void SurfaceNotes::bandsOf(int x1, int y1, int x2, int y2, LineBands& bands) {
     return (std::int64_t{x1} << 16) + (((2 * (y - y1) + 1) * slope) >> 1);
   };
   const std::int64_t band = slope * TileSize;
+  const int margin = 2 + slack;
+  // The first and the last band already reach s rows past the ends.
   std::int64_t xa = below(bands.top - 1);
-  std::int64_t xb = below(std::min(bands.bottom, bands.firstRow * TileSize + TileSize - 1));
+  std::int64_t xb = below(std::min(bands.bottom, bands.firstRow * TileSize + TileSize - 1) + slack);
   for (int row = bands.firstRow; row <= bands.lastRow; ++row) {
     if (row == bands.lastRow) xb = below(bands.bottom);
-    const int lo = std::max(bands.left, static_cast<int>(std::min(xa, xb) >> 16) - 2);
-    const int hi = std::min(bands.right, static_cast<int>(std::max(xa, xb) >> 16) + 2);
+    const int lo = std::max(bands.left, static_cast<int>(std::min(xa, xb) >> 16) - margin);
+    const int hi = std::min(bands.right, static_cast<int>(std::max(xa, xb) >> 16) + margin);
     bands.reach[2 * row] = static_cast<std::int16_t>(lo);
     bands.reach[2 * row + 1] = static_cast<std::int16_t>(hi);
     bands.columns[row] = lo <= hi ? Bits(Tile(lo), Tile(hi)) : 0;
-    xa = xb;
+    // The next band starts where this one ends, less the slack twice over.
+    xa = xb - 2 * slack * slope;
     xb += band;
   }
 }

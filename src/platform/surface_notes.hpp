@@ -35,14 +35,15 @@ class SurfaceNotes {
   }
   // The columns that the pixels of a slanted line between two points on the screen may reach
   // in each band of a tile row; it depends on the ends only, so a line drawn again can hand it
-  // back.
+  // back. Worked out with a slack of s pixels, the bands hold every line whose ends each lie
+  // within s pixels, across and along, of these.
   struct LineBands {
     int left = 0, top = 0, right = 0, bottom = 0;
     int firstRow = 0, lastRow = -1;
     std::array<std::uint64_t, 30> columns{};   // tile columns, by tile row
     std::array<std::int16_t, 2 * 30> reach{};  // pixel columns lo, hi, by tile row
   };
-  static void bandsOf(int x1, int y1, int x2, int y2, LineBands& bands);
+  static void bandsOf(int x1, int y1, int x2, int y2, LineBands& bands, int slack = 0);
   // A write of `colour` to the pixels of such a line, reported band by band.
   void wrote(const LineBands& bands, int colour);
   // What the bands of a line were found to meet: every stretch there of any colour, kept as long

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -247,6 +248,51 @@ TEST(SurfaceNotes, WallsThatComeAndGoUnderAKeptLineAreSeenByItsWipe) {
     s.apply("wall again", [&](Screen& sc) { sc.DrawLine(100, 300 - round, 500, 200, 4); });
     if (round % 2 == 1) s.apply("clear", [](Screen& sc) { sc.ClearScreen(); });
     ASSERT_FALSE(HasFatalFailure()) << "round " << round;
+  }
+}
+
+// The bands of a line worked out with a slack hold every pixel of each line whose ends lie that
+// close: a moved line is wiped with the bands of a line nearby.
+TEST(SurfaceNotes, BandsWithSlackHoldEveryLineNearby) {
+  struct Ends {
+    int x1, y1, x2, y2;
+  };
+  const Ends lines[] = {
+      {10, 40, 630, 450},  {320, 40, 322, 450}, {200, 40, 440, 450},  {630, 60, 10, 430},
+      {10, 200, 630, 260}, {2, 477, 637, 1},    {100, 100, 132, 140}, {50, 300, 90, 260},
+  };
+  auto sc = std::make_unique<Screen>();
+  for (const int slack : {0, 2}) {
+    for (const Ends& l : lines) {
+      SurfaceNotes::LineBands bands;
+      SurfaceNotes::bandsOf(l.x1, l.y1, l.x2, l.y2, bands, slack);
+      // Each end moved by -slack, 0 or slack across and along, unless that leaves the screen.
+      for (int k = 0; k < 81; ++k) {
+        const int d[4] = {k % 3 - 1, k / 3 % 3 - 1, k / 9 % 3 - 1, k / 27 % 3 - 1};
+        const Ends m{l.x1 + slack * d[0], l.y1 + slack * d[1], l.x2 + slack * d[2],
+                     l.y2 + slack * d[3]};
+        if (std::min({m.x1, m.x2, m.y1, m.y2}) < 0 || std::max(m.x1, m.x2) >= ScreenWidth ||
+            std::max(m.y1, m.y2) >= ScreenHeight) {
+          continue;
+        }
+        sc->ClearScreen();
+        sc->DrawLine(static_cast<float>(m.x1), static_cast<float>(m.y1), static_cast<float>(m.x2),
+                     static_cast<float>(m.y2), 1);
+        const Screen& drawn = *sc;
+        for (int y = std::min(m.y1, m.y2); y <= std::max(m.y1, m.y2); ++y) {
+          for (int x = std::min(m.x1, m.x2); x <= std::max(m.x1, m.x2); ++x) {
+            if (drawn.at(x, y) == 0) continue;
+            const int row = y / 16;
+            const bool held = y >= bands.top && y <= bands.bottom && x >= bands.left &&
+                              x <= bands.right && x >= bands.reach[2 * row] &&
+                              x <= bands.reach[2 * row + 1] &&
+                              (bands.columns[row] >> (x / 16) & 1) != 0;
+            ASSERT_TRUE(held) << "pixel " << x << "," << y << " of the line from " << m.x1 << ","
+                              << m.y1 << " to " << m.x2 << "," << m.y2 << ", slack " << slack;
+          }
+        }
+      }
+    }
   }
 }
 
