@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs the throughput benchmark of two builds at the same time, each pinned to a core of its own,
 # the cores swapped from round to round, and prints for each case the median frames/s of both and
-# the median of the rounds' ratios (B / A). On a shared machine whose speed drifts from minute to
-# minute, two builds that run at the same moment see the same drift, so their ratio holds still
-# where figures taken one after the other do not.
+# the median of the rounds' ratios (B / A), and the same for the slowest level of each build. On
+# a shared machine whose speed drifts from minute to minute, two builds that run at the same
+# moment see the same drift, so their ratio holds still where figures taken one after the other
+# do not.
 #
 #   bench/side_by_side.sh OLD_BUILD NEW_BUILD [ROUNDS [FILTER]]
 #   bench/side_by_side.sh /tmp/old build-test-release 6 'BM_ReplayLevelFlight/(18|22)$'
@@ -56,4 +57,17 @@ for case in a[0]:
     fb = [x[case] for x in b]
     ratio = statistics.median(y / x for x, y in zip(fa, fb))
     print(f"{case} | {statistics.median(fa):,.0f} | {statistics.median(fb):,.0f} | {ratio:.2f}")
+
+# The slowest level of each build in each round, and the median of the rounds' ratios of the two.
+levels = [case for case in a[0] if case.startswith("BM_ReplayLevelFlight/")]
+if len(levels) > 1:
+    def slowest(x):
+        case = min(levels, key=lambda c: x[c])
+        return case.split("/")[-1], x[case]
+    sa = [slowest(x) for x in a]
+    sb = [slowest(x) for x in b]
+    ratio = statistics.median(y[1] / x[1] for x, y in zip(sa, sb))
+    names = lambda s: "/".join(sorted({n for n, _ in s}, key=int))
+    print(f"slowest level ({names(sa)} | {names(sb)}) | {statistics.median(f for _, f in sa):,.0f} | "
+          f"{statistics.median(f for _, f in sb):,.0f} | {ratio:.2f}")
 EOF

@@ -501,6 +501,22 @@ void Screen::DrawBox(float x1, float y1, float x2, float y2, int colour) {
     box = notes_.standingBox(left, top, right, bottom, c);
     if (box != nullptr && redrawnFromNotes(*box)) return;
   }
+  if (box == nullptr && right - left < 2 * StandingLength && bottom - top < 2 * StandingLength &&
+      OnScreen(left, top) && OnScreen(right, bottom)) {
+    // A small box on the screen, such as the taxi's frame: two spans and two columns, which
+    // set the pixels of the four sides in any order as they are all of one colour.
+    std::uint8_t* const corner = pixels_.data() + top * ScreenWidth + left;
+    const int width = right - left + 1, height = bottom - top + 1;
+    FillSpan(corner, c, width);
+    FillSpan(corner + (bottom - top) * ScreenWidth, c, width);
+    FillColumn(corner, c, height, ScreenWidth);
+    FillColumn(corner + (right - left), c, height, ScreenWidth);
+    notes_.wrote(left, top, right, top, c);
+    notes_.wrote(left, bottom, right, bottom, c);
+    notes_.wrote(left, top, left, bottom, c);
+    notes_.wrote(right, top, right, bottom, c);
+    return;
+  }
   lineRounded(l, t, r, t, c);
   lineRounded(r, t, r, b, c);
   lineRounded(l, b, r, b, c);
