@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,25 @@ TEST(PrintText, WrapsLongLinesAndPreWrapsShortOnes) {
     }
     if (c.firstRow == 6) {
       EXPECT_TRUE(CellFilled(screen, 5, c.column, 0));
+    }
+  }
+}
+
+// A print made again at the same cell is left out only when it is the very same text: one that
+// differs in a single byte, wherever that byte is, is painted.
+TEST(PrintText, AgainAtTheSameCellDifferingInOneByteIsPainted) {
+  auto screen = std::make_unique<Screen>();
+  for (int n = 1; n <= 26; ++n) {
+    const std::string same(static_cast<std::size_t>(n), 'a');
+    for (int i = 0; i < n; ++i) {
+      std::string other = same;
+      other[static_cast<std::size_t>(i)] = 'b';
+      for (const std::string& text : {same, same, other, other, same}) {
+        MoveTextCursor(*screen, 5, 3);
+        PrintText(*screen, text);
+        ASSERT_TRUE(RowShows(*screen, 5, 3, text, 15)) << text;
+        ASSERT_EQ(screen->cursorColumn, 3 + n);
+      }
     }
   }
 }
