@@ -1,10 +1,10 @@
 #!/bin/sh
 # Runs the throughput benchmark of two builds at the same time, each pinned to a core of its own,
 # the cores swapped from round to round, and prints for each case the median frames/s of both and
-# the median of the rounds' ratios (B / A), and the same for the slowest level of each build. On
-# a shared machine whose speed drifts from minute to minute, two builds that run at the same
-# moment see the same drift, so their ratio holds still where figures taken one after the other
-# do not.
+# the median of the rounds' ratios (B / A), each build's best round and their ratio, and the same
+# for the slowest level of each build. On a shared machine whose speed drifts from minute to
+# minute, two builds that run at the same moment see the same drift, so their ratio holds still
+# where figures taken one after the other do not.
 #
 #   bench/side_by_side.sh OLD_BUILD NEW_BUILD [ROUNDS [FILTER]]
 #   bench/side_by_side.sh /tmp/old build-test-release 6 'BM_ReplayLevelFlight/(18|22)$'
@@ -51,12 +51,15 @@ def counters(path):
 
 a = [counters(f"{work}/a.{r}") for r in range(1, rounds + 1)]
 b = [counters(f"{work}/b.{r}") for r in range(1, rounds + 1)]
-print(f"case | {name_a} frames/s | {name_b} frames/s | ratio")
+# Medians, the median of the rounds' ratios, and each build's best round: other work on the
+# machine can only slow a run down, so the best rounds come nearest to what each build can do.
+print(f"case | {name_a} frames/s | {name_b} frames/s | ratio | best of {name_a} | best of {name_b} | ratio")
 for case in a[0]:
     fa = [x[case] for x in a]
     fb = [x[case] for x in b]
     ratio = statistics.median(y / x for x, y in zip(fa, fb))
-    print(f"{case} | {statistics.median(fa):,.0f} | {statistics.median(fb):,.0f} | {ratio:.2f}")
+    print(f"{case} | {statistics.median(fa):,.0f} | {statistics.median(fb):,.0f} | {ratio:.2f} | "
+          f"{max(fa):,.0f} | {max(fb):,.0f} | {max(fb) / max(fa):.2f}")
 
 # The slowest level of each build in each round, and the median of the rounds' ratios of the two.
 levels = [case for case in a[0] if case.startswith("BM_ReplayLevelFlight/")]
@@ -68,6 +71,9 @@ if len(levels) > 1:
     sb = [slowest(x) for x in b]
     ratio = statistics.median(y[1] / x[1] for x, y in zip(sa, sb))
     names = lambda s: "/".join(sorted({n for n, _ in s}, key=int))
+    best_a = min(max(x[c] for x in a) for c in levels)
+    best_b = min(max(x[c] for x in b) for c in levels)
     print(f"slowest level ({names(sa)} | {names(sb)}) | {statistics.median(f for _, f in sa):,.0f} | "
-          f"{statistics.median(f for _, f in sb):,.0f} | {ratio:.2f}")
+          f"{statistics.median(f for _, f in sb):,.0f} | {ratio:.2f} | {best_a:,.0f} | {best_b:,.0f} | "
+          f"{best_b / best_a:.2f}")
 EOF
