@@ -184,12 +184,12 @@ void SurfaceNotes::tileWatchesChanged(int tile) {
   }
   const int row = tile / TileColumns;
   const std::uint64_t bit = std::uint64_t{1} << (tile % TileColumns);
-  for (int c = 0; c <= Mixed; ++c) {
-    if (colours & ~(1u << c)) {
-      spoilable_[c][row] |= bit;
-    } else {
-      spoilable_[c][row] &= ~bit;
-    }
+  // Stretches of two colours or more can be spoilt by a write of any colour; those of one
+  // colour by any other.
+  const std::uint64_t watched = colours != 0 ? bit : 0;
+  for (int c = 0; c <= Mixed; ++c) spoilable_[c][row] = (spoilable_[c][row] & ~bit) | watched;
+  if (colours != 0 && (colours & (colours - 1)) == 0) {
+    spoilable_[std::countr_zero(colours)][row] &= ~bit;
   }
 }
 
