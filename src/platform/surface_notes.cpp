@@ -257,13 +257,13 @@ SurfaceNotes::StandingLine* SurfaceNotes::standingBox(int left, int top, int rig
 
 SurfaceNotes::StandingLine* SurfaceNotes::admit(std::uint64_t key, int colour, int x1, int y1,
                                                 int x2, int y2, bool box) {
-  // Moving lines come back at most twice with the same ends; the third time, the line stands.
+  // Moving lines seldom come back so often with the same ends; a line seen that often stands.
   Seen& seen = sighting(key);
   if (seen.key != key) {
     seen = {key, 1};
     return nullptr;
   }
-  if (++seen.times < 3) return nullptr;
+  if (++seen.times < SightingsToStand) return nullptr;
   seen = {};
 
   letGoOfUnused();
@@ -294,7 +294,7 @@ SurfaceNotes::StandingLine* SurfaceNotes::admit(std::uint64_t key, int colour, i
   const bool taken = built && watch(line, slot);
   if (!taken) {
     // Too many stretches, or too many in one tile: not tried again for a long while.
-    seen = {key, 3 - LongPause};
+    seen = {key, SightingsToStand - LongPause};
     line.key = 0;
   }
   rebuildIndex();
@@ -449,7 +449,7 @@ void SurfaceNotes::redrawnWhole(StandingLine& line) {
   redrawn(line);
   if (++line.wholeRedraws < 3) return;
   // Taken in again only after it has been seen this many times more.
-  sighting(line.key) = {line.key, 3 - Pause};
+  sighting(line.key) = {line.key, SightingsToStand - Pause};
   const int slot = static_cast<int>(&line - lines_.data());
   release(slot);
   rebuildIndex();

@@ -100,8 +100,12 @@ class SurfaceNotes {
     std::array<Stretch, MaxStretches> stretches{};
     bool isSpoilt(int i) const { return spoiltStretches[i / 64] >> (i % 64) & 1; }
   };
-  // The standing line with these ends and colour, or nullptr when the line is not (yet) kept:
-  // a line is kept from the third time it is drawn in a short while on. A line that has just
+  // A line or box is kept from this many drawings in a short while on: taking one in and letting
+  // it go costs more than drawing a long line several times, and a moving line may stand still
+  // for a few frames (the creeping curtain of level 16, for about eight).
+  static constexpr int SightingsToStand = 10;
+  // The standing line with these ends and colour, or nullptr when the line is not (yet) kept
+  // (see SightingsToStand). A line that has just
   // been taken in has every stretch spoilt. The line must not be horizontal; its ends are on
   // the screen, (x1, y1) the one it is drawn from.
   StandingLine* standingLine(int x1, int y1, int x2, int y2, int colour);

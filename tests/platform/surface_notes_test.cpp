@@ -214,7 +214,8 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
 // drawn over in another colour; the kept lines come and go.
 TEST(SurfaceNotes, LinesComeAndGoWithoutLeavingPixelsBehind) {
   TwoSurfaces s;
-  for (int round = 0; round < 12; ++round) {
+  // Each line is drawn once a round, so it stands in the rounds after the first few.
+  for (int round = 0; round < SurfaceNotes::SightingsToStand + 9; ++round) {
     for (int k = 0; k < 24; ++k) {
       // A star of lines through (320, 240), more of them each round.
       if (k > 12 + round) break;
@@ -241,7 +242,7 @@ TEST(SurfaceNotes, WallsThatComeAndGoUnderAKeptLineAreSeenByItsWipe) {
   TwoSurfaces s;
   for (int round = 0; round < 6; ++round) {
     s.apply("line", [](Screen& sc) { sc.DrawLine(20, 60, 600, 420, 11); });
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < SurfaceNotes::SightingsToStand; ++k) {
       s.apply("wall", [&](Screen& sc) { sc.DrawLine(100, 300 - round, 500, 200, 4); });
     }
     s.apply("wipe", [](Screen& sc) { sc.DrawLine(20, 60, 600, 420, 0); });
