@@ -696,18 +696,45 @@ TEST_F(ScreenTest, ClearAndInit) {
   EXPECT_EQ(fresh.CurrentColour(), 15);
 }
 
+// One move of a line or an arc: from a place wiped in one colour to a place drawn in another.
+template <typename Place>
+struct MoveCase {
+  const char* name;
+  Place from;
+  int wipe;
+  Place to;
+  int colour;
+};
+
+// Plays a table of moves three times over on two surfaces and checks after each move that they
+// hold the same pixels. `step(moved, drawn, move)` comes after `scenery` on both: it moves on
+// the first surface in one call and wipes and draws on the second in two. `overwrite(surface,
+// move, round)` then writes over both before the next move.
+template <typename Moves, typename Scenery, typename Step, typename Overwrite>
+void ExpectMovesLikeWipeAndDraw(const Moves& moves, Scenery scenery, Step step,
+                                Overwrite overwrite) {
+  auto moved = std::make_unique<Screen>(), drawn = std::make_unique<Screen>();
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& m : moves) {
+      scenery(*moved);
+      scenery(*drawn);
+      step(*moved, *drawn, m);
+      const Screen& a = *moved;
+      const Screen& b = *drawn;
+      ASSERT_EQ(std::memcmp(a.pixels(), b.pixels(), ScreenWidth * ScreenHeight), 0)
+          << m.name << ", round " << round;
+      overwrite(*moved, m, round);
+      overwrite(*drawn, m, round);
+    }
+  }
+}
+
 // A moved line leaves the pixels of a wipe at its old place followed by a drawing at its new
 // one, whatever lay under either and whatever was written over the line in between; two lines
 // cross, as on the levels with spinning lines.
 TEST(MoveLineTest, LeavesWhatAWipeAndADrawingLeave) {
   using Ends = Screen::LineEnds;
-  struct Move {
-    const char* name;
-    Ends from;
-    int wipe;
-    Ends to;
-    int colour;
-  };
+  using Move = MoveCase<Ends>;
   const Move moves[] = {
       {"drawn first", {0, 0, 0, 0}, 0, {10, 40, 630, 450}, 3},
       {"to where it stands", {10, 40, 630, 450}, 0, {10, 40, 630, 450}, 3},
@@ -732,7 +759,6 @@ TEST(MoveLineTest, LeavesWhatAWipeAndADrawingLeave) {
       {"along a row", {300, 40, 300, 450}, 0, {10, 245, 630, 245}, 3},
       {"long again", {10, 245, 630, 245}, 0, {10, 40, 630, 450}, 3},
   };
-  auto moved = std::make_unique<Screen>(), drawn = std::make_unique<Screen>();
   // The border, a pad, a wall and a text cell, as a level has them, drawn over and over.
   auto scenery = [](Screen& sc) {
     sc.DrawBox(10, 40, 630, 450, 4);
@@ -741,40 +767,28 @@ TEST(MoveLineTest, LeavesWhatAWipeAndADrawingLeave) {
     sc.FillBox(300, 0, 307, 15, 14);
   };
   float i = 0;
-  for (int round = 0; round < 3; ++round) {
-    for (const Move& m : moves) {
-      for (Screen* sc : {moved.get(), drawn.get()}) scenery(*sc);
-      // A second line, moved across the first one.
-      const Ends before{i + 10, 40, 630 - i, 450}, after{i + 10.7f, 40, 629.3f - i, 450};
-      i += 0.7f;
-      moved->MoveLine(before, 0, after, 11);
-      drawn->DrawLine(before.x1, before.y1, before.x2, before.y2, 0);
-      drawn->DrawLine(after.x1, after.y1, after.x2, after.y2, 11);
-      moved->MoveLine(m.from, m.wipe, m.to, m.colour);
-      drawn->DrawLine(m.from.x1, m.from.y1, m.from.x2, m.from.y2, m.wipe);
-      drawn->DrawLine(m.to.x1, m.to.y1, m.to.x2, m.to.y2, m.colour);
-      const Screen& a = *moved;
-      const Screen& b = *drawn;
-      ASSERT_EQ(std::memcmp(a.pixels(), b.pixels(), ScreenWidth * ScreenHeight), 0)
-          << m.name << ", round " << round;
-      // Something written over the line before it moves on, in the third round directly.
-      for (Screen* sc : {moved.get(), drawn.get()}) {
-        sc->FillBox(m.to.x1 + 100, 150, m.to.x1 + 104, 350, 5);
-        if (round == 2) sc->pixels()[245 * ScreenWidth + 320] = 9;
-      }
-    }
-  }
+  auto step = [&i](Screen& moved, Screen& drawn, const Move& m) {
+    // A second line, moved across the first one.
+    const Ends before{i + 10, 40, 630 - i, 450}, after{i + 10.7f, 40, 629.3f - i, 450};
+    i += 0.7f;
+    moved.MoveLine(before, 0, after, 11);
+    drawn.DrawLine(before.x1, before.y1, before.x2, before.y2, 0);
+    drawn.DrawLine(after.x1, after.y1, after.x2, after.y2, 11);
+    moved.MoveLine(m.from, m.wipe, m.to, m.colour);
+    drawn.DrawLine(m.from.x1, m.from.y1, m.from.x2, m.from.y2, m.wipe);
+    drawn.DrawLine(m.to.x1, m.to.y1, m.to.x2, m.to.y2, m.colour);
+  };
+  // Something written over the line before it moves on, in the third round directly.
+  auto overwrite = [](Screen& sc, const Move& m, int round) {
+    sc.FillBox(m.to.x1 + 100, 150, m.to.x1 + 104, 350, 5);
+    if (round == 2) sc.pixels()[245 * ScreenWidth + 320] = 9;
+  };
+  ExpectMovesLikeWipeAndDraw(moves, scenery, step, overwrite);
 }
 
 TEST(MoveArcTest, LeavesWhatAWipeAndADrawingLeave) {
   using Place = Screen::ArcPlace;
-  struct Move {
-    const char* name;
-    Place from;
-    int wipe;
-    Place to;
-    int colour;
-  };
+  using Move = MoveCase<Place>;
   const Move moves[] = {
       {"turned a little, through angle 0",
        {300, 270, 130, 1.5f, 0},
@@ -809,7 +823,6 @@ TEST(MoveArcTest, LeavesWhatAWipeAndADrawingLeave) {
        {300.6f, 270.4f, 130.9f, 1.2f, 5.2f},
        4},
   };
-  auto moved = std::make_unique<Screen>(), drawn = std::make_unique<Screen>();
   // The border, a pad and walls in the circle's square, drawn over and over.
   auto scenery = [](Screen& sc) {
     sc.DrawBox(10, 40, 630, 450, 4);
@@ -817,25 +830,19 @@ TEST(MoveArcTest, LeavesWhatAWipeAndADrawingLeave) {
     sc.DrawLine(170, 150, 430, 390, 6);
     sc.DrawLine(300, 130, 300, 410, 14);
   };
-  for (int round = 0; round < 3; ++round) {
-    for (const Move& m : moves) {
-      for (Screen* sc : {moved.get(), drawn.get()}) scenery(*sc);
-      const Place& a = m.from;
-      const Place& b = m.to;
-      moved->MoveArc(a, m.wipe, b, m.colour);
-      drawn->DrawArc(a.cx, a.cy, a.r, m.wipe, a.start, a.end);
-      drawn->DrawArc(b.cx, b.cy, b.r, m.colour, b.start, b.end);
-      const Screen& sa = *moved;
-      const Screen& sb = *drawn;
-      ASSERT_EQ(std::memcmp(sa.pixels(), sb.pixels(), ScreenWidth * ScreenHeight), 0)
-          << m.name << ", round " << round;
-      // Something written over the arc before it moves on, in the third round directly.
-      for (Screen* sc : {moved.get(), drawn.get()}) {
-        sc->FillBox(160, 260, 440, 262, 5);
-        if (round == 2) sc->pixels()[140 * ScreenWidth + 300] = 9;
-      }
-    }
-  }
+  auto step = [](Screen& moved, Screen& drawn, const Move& m) {
+    const Place& a = m.from;
+    const Place& b = m.to;
+    moved.MoveArc(a, m.wipe, b, m.colour);
+    drawn.DrawArc(a.cx, a.cy, a.r, m.wipe, a.start, a.end);
+    drawn.DrawArc(b.cx, b.cy, b.r, m.colour, b.start, b.end);
+  };
+  // Something written over the arc before it moves on, in the third round directly.
+  auto overwrite = [](Screen& sc, const Move&, int round) {
+    sc.FillBox(160, 260, 440, 262, 5);
+    if (round == 2) sc.pixels()[140 * ScreenWidth + 300] = 9;
+  };
+  ExpectMovesLikeWipeAndDraw(moves, scenery, step, overwrite);
 }
 
 }  // namespace
