@@ -72,16 +72,12 @@ void SurfaceNotes::bandsOf(int x1, int y1, int x2, int y2, LineBands& bands, int
 }
 
 void SurfaceNotes::wrote(const LineBands& bands, int colour) {
-  if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
-    forgetCells(bands.left, bands.top, bands.right, bands.bottom);
-  }
+  forgetCellsUnder(bands);
   spoilBands(bands, colour);
 }
 
 void SurfaceNotes::wrote(const LineBands& bands, int colour, BandFinds& finds) {
-  if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
-    forgetCells(bands.left, bands.top, bands.right, bands.bottom);
-  }
+  forgetCellsUnder(bands);
   if (finds.era != era_) findStretches(bands, finds);
   if (finds.count < 0) {
     spoilBands(bands, colour);
@@ -132,10 +128,7 @@ void SurfaceNotes::findStretches(const LineBands& bands, BandFinds& finds) const
       const int x0 = left - tileColumn * TileSize, x1 = right - tileColumn * TileSize;
       for (const Watch& w : watches_[row * TileColumns + tileColumn]) {
         if (w.line == 0) break;
-        if ((w.columns >> 4) > x1 || (w.columns & 15) < x0 || (w.rows >> 4) > y1 ||
-            (w.rows & 15) < y0) {
-          continue;
-        }
+        if (!w.meets(x0, x1, y0, y1)) continue;
         if (finds.count == static_cast<int>(finds.finds.size())) {
           finds.count = -1;
           return;
@@ -164,11 +157,7 @@ void SurfaceNotes::spoil(int left, int top, int right, int bottom, int colour, i
     const int x0 = left - tileColumn * TileSize, x1 = right - tileColumn * TileSize;
     for (const Watch& w : watches_[tile]) {
       if (w.line == 0) break;
-      if (w.colour == colour || (w.columns >> 4) > x1 || (w.columns & 15) < x0 ||
-          (w.rows >> 4) > y1 || (w.rows & 15) < y0) {
-        continue;
-      }
-      spoilStretch(w.line - 1, w.stretch);
+      if (w.colour != colour && w.meets(x0, x1, y0, y1)) spoilStretch(w.line - 1, w.stretch);
     }
   }
 }

@@ -105,9 +105,8 @@ class SurfaceNotes {
   // for a few frames (the creeping curtain of level 16, for about eight).
   static constexpr int SightingsToStand = 10;
   // The standing line with these ends and colour, or nullptr when the line is not (yet) kept
-  // (see SightingsToStand). A line that has just
-  // been taken in has every stretch spoilt. The line must not be horizontal; its ends are on
-  // the screen, (x1, y1) the one it is drawn from.
+  // (see SightingsToStand). A line that has just been taken in has every stretch spoilt. The
+  // line must not be horizontal; its ends are on the screen, (x1, y1) the one it is drawn from.
   StandingLine* standingLine(int x1, int y1, int x2, int y2, int colour);
   // The same for the four sides of a box (left < right, top < bottom, all on the screen), kept
   // as one: its stretches are all along a row or a column.
@@ -133,6 +132,12 @@ class SurfaceNotes {
     return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
   }
   void forgetCells(int left, int top, int right, int bottom);
+  // Forgets the text cells in the rectangle around a line's bands, where there are any.
+  void forgetCellsUnder(const LineBands& bands) {
+    if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
+      forgetCells(bands.left, bands.top, bands.right, bands.bottom);
+    }
+  }
   void tileWatchesChanged(int tile);
   void spoil(int left, int top, int right, int bottom, int colour, int tileRow,
              std::uint64_t columns);
@@ -174,6 +179,10 @@ class SurfaceNotes {
     std::uint8_t colour = 0;  // the line's
     // The stretch's box within the tile: first and last column, first and last row, 4 bits each.
     std::uint8_t columns = 0, rows = 0;
+    // Whether the box meets columns x0..x1 and rows y0..y1, counted from the tile's corner.
+    bool meets(int x0, int x1, int y0, int y1) const {
+      return (columns >> 4) <= x1 && (columns & 15) >= x0 && (rows >> 4) <= y1 && (rows & 15) >= y0;
+    }
   };
   std::array<std::array<Watch, WatchesPerTile>, TileColumns * TileRows> watches_{};
   // For a write of each colour (and Mixed), by tile row, a bit for every tile column that has a
