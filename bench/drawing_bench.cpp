@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/screen.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/surface/screen.hpp"
+#include "platform/text/text_grid.hpp"
 
 namespace {
 

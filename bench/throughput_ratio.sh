@@ -17,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if [ -z "$base" ]; then
-  added=$(git -C "$src" log --diff-filter=A --format=%H -- src/platform/probe_log.hpp | tail -n 1)
+  added=$(git -C "$src" log --diff-filter=A --format=%H -- src/platform/surface/probe_log.hpp | tail -n 1)
   if [ -z "$added" ] || ! git -C "$src" cat-file -e "$added^" 2>/dev/null; then
     echo "throughput ratio: no history before the probe log here (a shallow clone?); skipped"
     exit 0

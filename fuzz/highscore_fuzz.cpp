@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "alloc_meter.hpp"
-#include "platform/error_report.hpp"
-#include "platform/sequential_file.hpp"
+#include "platform/errors/error_report.hpp"
+#include "platform/files/sequential_file.hpp"
 #include "scores/high_scores.hpp"
 #include "support/scratch_folder.hpp"
 

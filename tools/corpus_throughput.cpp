@@ -21,7 +21,7 @@
 #include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
 #include "input/script.hpp"
-#include "platform/error_report.hpp"
+#include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 
 namespace {

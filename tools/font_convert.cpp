@@ -3,7 +3,7 @@
 //
 //   font_convert [unifont.hex] [font_data.cpp] [--png table.png]
 //
-// Defaults: /usr/share/unifont/unifont.hex and src/platform/font_data.cpp.
+// Defaults: /usr/share/unifont/unifont.hex and src/platform/text/font_data.cpp.
 #include <png.h>
 
 #include <array>
@@ -97,7 +97,7 @@ bool WriteSource(const std::string& path, const Glyph (&font)[256], const std::s
                "// The glyphs are GNU Unifont's, under the GNU GPL version 2 or later with the\n"
                "// font embedding exception: see FONT-NOTICE in this folder.\n"
                "#include <cstdint>\n\n"
-               "#include \"platform/font.hpp\"\n\n"
+               "#include \"platform/text/font.hpp\"\n\n"
                "namespace hk {\n\n"
                "// Code page 437, one glyph per code, 16 rows of 8 pixels, bit 7 leftmost.\n"
                "const std::uint8_t Font[256][16] = {\n",
@@ -166,7 +166,7 @@ bool WritePng(const std::string& path, const Glyph (&font)[256]) {
 
 int main(int argc, char** argv) {
   std::string hexPath = "/usr/share/unifont/unifont.hex";
-  std::string outPath = "src/platform/font_data.cpp";
+  std::string outPath = "src/platform/text/font_data.cpp";
   std::string pngPath;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {

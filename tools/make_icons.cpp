@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/taxi_icon.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "levels/passwords.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 #include "scores/high_scores.hpp"
 #include "support/headless_play.hpp"
 #include "support/scratch_folder.hpp"

@@ -18,8 +18,8 @@
 #include "app/screen_names.hpp"
 #include "app/stored_png.hpp"
 #include "core/screen_id.hpp"
-#include "platform/cp437.hpp"
-#include "platform/float_text.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/float_text.hpp"
 
 namespace hk {
 

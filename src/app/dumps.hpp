@@ -5,7 +5,7 @@
 
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 

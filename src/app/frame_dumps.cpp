@@ -7,7 +7,7 @@
 
 #include "app/dumps.hpp"
 #include "input/key_names.hpp"
-#include "platform/printable_text.hpp"
+#include "platform/text/printable_text.hpp"
 
 namespace hk {
 

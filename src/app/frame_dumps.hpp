@@ -11,9 +11,9 @@
 #include "app/command_line.hpp"
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
-#include "platform/backend_relay.hpp"
-#include "platform/probe_log.hpp"
+#include "platform/backend/backend_relay.hpp"
 #include "platform/services.hpp"
+#include "platform/surface/probe_log.hpp"
 
 namespace hk {
 

@@ -11,7 +11,7 @@
 #include "app/dumps.hpp"
 #include "app/frame_dumps.hpp"
 #include "input/script_player.hpp"
-#include "platform/error_report.hpp"
+#include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "scores/high_scores.hpp"
 

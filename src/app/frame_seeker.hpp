@@ -17,10 +17,10 @@
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
 #include "input/script.hpp"
-#include "platform/backend.hpp"
-#include "platform/probe_log.hpp"
-#include "platform/random_numbers.hpp"
-#include "platform/screen.hpp"
+#include "platform/backend/backend.hpp"
+#include "platform/random/random_numbers.hpp"
+#include "platform/surface/probe_log.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 

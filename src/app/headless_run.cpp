@@ -10,10 +10,10 @@
 #include "app/frame_dumps.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "input/script.hpp"
-#include "platform/error_report.hpp"
-#include "platform/printable_text.hpp"
+#include "platform/backend/stop_signal.hpp"
+#include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
-#include "platform/stop_signal.hpp"
+#include "platform/text/printable_text.hpp"
 
 namespace hk {
 

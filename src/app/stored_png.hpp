@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 

@@ -4,7 +4,7 @@
 
 #include "core/game_state.hpp"
 #include "game/taxi.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 

@@ -19,7 +19,7 @@
 #include "app/frame_seeker.hpp"
 #include "game/frame_time.hpp"
 #include "input/script.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "input/recording_backend.hpp"
 #include "input/replay_backend.hpp"
 #include "input/script.hpp"
-#include "platform/error_report.hpp"
+#include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 
 namespace {

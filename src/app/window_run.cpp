@@ -14,9 +14,9 @@
 #include "input/recording_backend.hpp"
 #include "input/replay_backend.hpp"
 #include "input/script.hpp"
-#include "platform/error_report.hpp"
-#include "platform/printable_text.hpp"
+#include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
+#include "platform/text/printable_text.hpp"
 
 namespace hk {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The 16 colour indices of the screen's palette (platform/screen.hpp), by name. The probes read
-// colours back from the screen, so several of them are rules of the game: the meaning a colour
+// The 16 colour indices of the screen's palette (platform/surface/screen.hpp), by name. The probes
+// read colours back from the screen, so several of them are rules of the game: the meaning a colour
 // has in play follows its name. The thrust flame cycles through every colour but Black, Red and
 // Yellow.
 namespace hk {

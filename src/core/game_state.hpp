@@ -3,7 +3,7 @@
 // run and is passed explicitly to every game routine. Every numeric field is single precision,
 // counters and flags included.
 #include "core/high_score_table.hpp"
-#include "platform/fixed_text.hpp"
+#include "platform/text/fixed_text.hpp"
 
 namespace hk {
 

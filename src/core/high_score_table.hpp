@@ -2,7 +2,7 @@
 // The high-score table: three names with their scores, best first, as taxi.top holds them.
 #include <array>
 
-#include "platform/fixed_text.hpp"
+#include "platform/text/fixed_text.hpp"
 
 namespace hk {
 

@@ -4,7 +4,7 @@
 
 #include "core/colours.hpp"
 #include "core/flow.hpp"
-#include "platform/tunes.hpp"
+#include "platform/sound/tunes.hpp"
 
 namespace hk {
 namespace {

@@ -9,9 +9,9 @@
 #include "game/passenger.hpp"
 #include "game/taxi.hpp"
 #include "levels/levels.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/keys.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/keys/keyboard.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/text/text_grid.hpp"
 
 namespace hk {
 namespace {

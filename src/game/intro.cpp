@@ -5,7 +5,7 @@
 #include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "levels/passwords.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/text/text_grid.hpp"
 
 namespace hk {
 namespace {

@@ -3,8 +3,8 @@
 #include "game/passenger.hpp"
 
 #include "core/colours.hpp"
-#include "platform/random_numbers.hpp"
-#include "platform/tunes.hpp"
+#include "platform/random/random_numbers.hpp"
+#include "platform/sound/tunes.hpp"
 
 namespace hk {
 namespace {

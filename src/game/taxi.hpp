@@ -1,7 +1,7 @@
 #pragma once
 // The taxi figure, drawn anew every frame from boxes and lines.
 #include "core/game_state.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 

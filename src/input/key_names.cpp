@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace hk {
 

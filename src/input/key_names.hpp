@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.hpp"
+#include "platform/backend/backend.hpp"
 
 namespace hk {
 

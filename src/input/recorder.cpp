@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "input/key_names.hpp"
-#include "platform/cp437.hpp"
-#include "platform/float_text.hpp"
+#include "platform/text/cp437.hpp"
+#include "platform/text/float_text.hpp"
 
 namespace hk {
 

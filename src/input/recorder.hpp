@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/backend.hpp"
+#include "platform/backend/backend.hpp"
 
 namespace hk {
 

@@ -2,7 +2,7 @@
 // "Record": every input the game takes from the backend inside is written by a recorder as an
 // input script, so that the run can be replayed headless.
 #include "input/recorder.hpp"
-#include "platform/backend_relay.hpp"
+#include "platform/backend/backend_relay.hpp"
 
 namespace hk {
 

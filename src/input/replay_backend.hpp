@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "input/script_player.hpp"
-#include "platform/backend_relay.hpp"
+#include "platform/backend/backend_relay.hpp"
 
 namespace hk {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "input/script.hpp"
-#include "platform/backend.hpp"
+#include "platform/backend/backend.hpp"
 
 namespace hk {
 

@@ -2,7 +2,7 @@
 
 #include "core/colours.hpp"
 #include "core/flow.hpp"
-#include "platform/random_numbers.hpp"
+#include "platform/random/random_numbers.hpp"
 
 namespace hk {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 // The platform services that game code is handed, explicitly, in every call.
-#include "platform/backend.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/random_numbers.hpp"
-#include "platform/screen.hpp"
-#include "platform/sequential_file.hpp"
-#include "platform/tunes.hpp"
+#include "platform/backend/backend.hpp"
+#include "platform/files/sequential_file.hpp"
+#include "platform/keys/keyboard.hpp"
+#include "platform/random/random_numbers.hpp"
+#include "platform/sound/tunes.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 

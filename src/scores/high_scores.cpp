@@ -5,9 +5,9 @@
 
 #include "core/colours.hpp"
 #include "core/screen_id.hpp"
-#include "platform/line_editor.hpp"
-#include "platform/sequential_file.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/files/sequential_file.hpp"
+#include "platform/keys/line_editor.hpp"
+#include "platform/text/text_grid.hpp"
 #include "screens/screens.hpp"
 
 namespace hk {

@@ -2,7 +2,7 @@
 // The three-entry high-score table and its one-line file taxi.top.
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
-#include "platform/sequential_file.hpp"
+#include "platform/files/sequential_file.hpp"
 #include "platform/services.hpp"
 
 namespace hk {

@@ -2,7 +2,7 @@
 
 #include "core/colours.hpp"
 #include "core/screen_id.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/text/text_grid.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
 

@@ -3,9 +3,9 @@
 
 #include "core/colours.hpp"
 #include "core/screen_id.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/keys.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/keys/keyboard.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/text/text_grid.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
 

@@ -4,8 +4,8 @@
 #include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "levels/passwords.hpp"
-#include "platform/line_editor.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/keys/line_editor.hpp"
+#include "platform/text/text_grid.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
 

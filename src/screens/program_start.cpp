@@ -1,6 +1,6 @@
 // The program's start and the reset before each visit of the main menu.
 #include "levels/passwords.hpp"
-#include "platform/random_numbers.hpp"
+#include "platform/random/random_numbers.hpp"
 #include "screens/screens.hpp"
 
 namespace hk {

@@ -1,7 +1,7 @@
 #include "core/colours.hpp"
 #include "core/screen_id.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keyboard.hpp"
+#include "platform/keys/keys.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
 

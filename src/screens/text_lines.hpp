@@ -2,8 +2,8 @@
 // Small printing helpers shared by the front-end screens.
 #include <string_view>
 
-#include "platform/screen.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/surface/screen.hpp"
+#include "platform/text/text_grid.hpp"
 
 namespace hk::screens {
 

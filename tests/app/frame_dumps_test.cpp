@@ -16,8 +16,8 @@
 
 #include "app/json_reader.hpp"
 #include "core/colours.hpp"
-#include "platform/cp437.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
+#include "platform/text/cp437.hpp"
 #include "support/headless_play.hpp"
 #include "support/shell_words.hpp"
 

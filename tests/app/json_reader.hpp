@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace hk::test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/script.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace hk {
 namespace {

@@ -26,8 +26,8 @@
 
 #include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
-#include "platform/error_report.hpp"
-#include "platform/keys.hpp"
+#include "platform/errors/error_report.hpp"
+#include "platform/keys/keys.hpp"
 #include "platform/services.hpp"
 #include "scores/high_scores.hpp"
 #include "support/error_of.hpp"

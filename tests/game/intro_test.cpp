@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 #include "play_support.hpp"
 #include "support/screen_text.hpp"
 

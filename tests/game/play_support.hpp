@@ -8,7 +8,7 @@
 #include "core/game_state.hpp"
 #include "game/frame.hpp"
 #include "levels/passwords.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/text/text_grid.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk::test {

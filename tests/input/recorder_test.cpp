@@ -8,7 +8,7 @@
 
 #include "backend/headless/headless_backend.hpp"
 #include "input/script.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace hk {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input/script_player.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 #include "support/in_scratch_folder.hpp"
 
 namespace hk {

@@ -1,5 +1,5 @@
 // Error reports: one line with the number and its name.
-#include "platform/error_report.hpp"
+#include "platform/errors/error_report.hpp"
 
 #include <gtest/gtest.h>
 

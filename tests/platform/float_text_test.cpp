@@ -1,5 +1,5 @@
 // The game's own number text against the standard library's, on the toolchain that has both.
-#include "platform/float_text.hpp"
+#include "platform/text/float_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "platform/bit_cast.hpp"
+#include "platform/compat/bit_cast.hpp"
 
 namespace hk {
 namespace {

@@ -1,12 +1,12 @@
 // The keyboard: polling and waiting for key events.
-#include "platform/keyboard.hpp"
+#include "platform/keys/keyboard.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "platform/keys.hpp"
-#include "platform/screen.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/surface/screen.hpp"
 #include "support/test_backend.hpp"
 
 namespace hk {

@@ -1,5 +1,5 @@
 // The line editor: typing, editing and taking the first item of a line.
-#include "platform/line_editor.hpp"
+#include "platform/keys/line_editor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.hpp"
-#include "platform/keys.hpp"
-#include "platform/screen.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/keys/keyboard.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/surface/screen.hpp"
+#include "platform/text/text_grid.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"
 

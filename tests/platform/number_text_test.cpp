@@ -1,5 +1,5 @@
 // Numbers as text: the screen's and the file's forms.
-#include "platform/number_text.hpp"
+#include "platform/text/number_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/pad_keys.hpp"
+#include "platform/keys/pad_keys.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace hk {
 namespace {

@@ -1,6 +1,6 @@
 // The offsets of a slanted line, worked out one, four or eight at a time, against the midpoint
 // rule taken step by step.
-#include "platform/pixel_runs.hpp"
+#include "platform/surface/pixel_runs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 namespace {

@@ -1,5 +1,5 @@
 // The probe log: what PixelColour records while a log is attached.
-#include "platform/probe_log.hpp"
+#include "platform/surface/probe_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/colours.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 namespace {

@@ -1,5 +1,5 @@
 // The random-number generator and Floor.
-#include "platform/random_numbers.hpp"
+#include "platform/random/random_numbers.hpp"
 
 #include <gtest/gtest.h>
 

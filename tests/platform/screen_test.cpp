@@ -1,5 +1,5 @@
 // Exact pixel sets of the drawing services.
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 #include <gtest/gtest.h>
 

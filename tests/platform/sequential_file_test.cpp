@@ -1,5 +1,5 @@
 // The sequential files: writing and reading fields, the safe replace, and the failures.
-#include "platform/sequential_file.hpp"
+#include "platform/files/sequential_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_report.hpp"
-#include "platform/tunes.hpp"
+#include "platform/errors/error_report.hpp"
+#include "platform/sound/tunes.hpp"
 #include "support/error_of.hpp"
 #include "support/in_scratch_folder.hpp"
 #include "support/test_backend.hpp"

@@ -1,7 +1,7 @@
 // The surface leaves out pixels that its notes say already have their colour. Whatever it keeps
 // in its notes, every call must leave exactly the pixels that the same call leaves on a surface
 // that has just dropped all its notes and so draws everything.
-#include "platform/surface_notes.hpp"
+#include "platform/surface/surface_notes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/surface/screen.hpp"
+#include "platform/text/text_grid.hpp"
 
 namespace hk {
 namespace {

@@ -1,5 +1,5 @@
 // The text grid: painting characters, wrapping, line ends, scrolling and the cursor.
-#include "platform/text_grid.hpp"
+#include "platform/text/text_grid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error_report.hpp"
-#include "platform/screen.hpp"
+#include "platform/errors/error_report.hpp"
+#include "platform/surface/screen.hpp"
 #include "support/screen_text.hpp"
 
 namespace hk {

@@ -1,5 +1,5 @@
 // Tunes: the note language and the note queue.
-#include "platform/tunes.hpp"
+#include "platform/sound/tunes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_report.hpp"
+#include "platform/errors/error_report.hpp"
 #include "support/error_of.hpp"
 #include "support/test_backend.hpp"
 

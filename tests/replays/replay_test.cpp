@@ -27,7 +27,7 @@
 
 #include "app/screen_names.hpp"
 #include "core/game_state.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 #include "scores/high_scores.hpp"
 #include "support/headless_play.hpp"
 

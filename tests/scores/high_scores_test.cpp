@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_report.hpp"
+#include "platform/errors/error_report.hpp"
 #include "support/in_scratch_folder.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"

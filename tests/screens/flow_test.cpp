@@ -8,8 +8,8 @@
 
 #include "app/dispatcher.hpp"
 #include "app/screen_names.hpp"
-#include "platform/error_report.hpp"
-#include "platform/keys.hpp"
+#include "platform/errors/error_report.hpp"
+#include "platform/keys/keys.hpp"
 #include "scores/high_scores.hpp"
 #include "screens/screens.hpp"
 #include "support/in_scratch_folder.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 #include "support/screen_text.hpp"
 #include "support/test_backend.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "backend/sdl/sdl_backend.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace hk {
 namespace {

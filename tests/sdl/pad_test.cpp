@@ -12,8 +12,8 @@
 #include "backend/sdl/sdl_backend.hpp"
 #include "input/recorder.hpp"
 #include "input/recording_backend.hpp"
-#include "platform/keys.hpp"
-#include "platform/pad_keys.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/keys/pad_keys.hpp"
 
 namespace hk {
 namespace {

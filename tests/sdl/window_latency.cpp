@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "backend/sdl/sdl_backend.hpp"
-#include "platform/frame_pacer.hpp"
-#include "platform/screen.hpp"
+#include "backend/window/frame_pacer.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/error_report.hpp"
+#include "platform/errors/error_report.hpp"
 
 namespace hk::test {
 

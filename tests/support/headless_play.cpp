@@ -9,8 +9,8 @@
 
 #include "app/dispatcher.hpp"
 #include "backend/headless/headless_backend.hpp"
-#include "platform/backend_relay.hpp"
-#include "platform/error_report.hpp"
+#include "platform/backend/backend_relay.hpp"
+#include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "support/scratch_folder.hpp"
 

@@ -17,8 +17,8 @@
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
 #include "input/script.hpp"
-#include "platform/backend.hpp"
-#include "platform/screen.hpp"
+#include "platform/backend/backend.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 struct Services;

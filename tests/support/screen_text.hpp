@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/font.hpp"
-#include "platform/screen.hpp"
-#include "platform/text_grid.hpp"
+#include "platform/surface/screen.hpp"
+#include "platform/text/font.hpp"
+#include "platform/text/text_grid.hpp"
 
 namespace hk::test {
 

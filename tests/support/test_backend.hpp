@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.hpp"
+#include "platform/backend/backend.hpp"
 #include "platform/services.hpp"
 
 namespace hk::test {

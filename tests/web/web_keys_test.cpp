@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace hk {
 namespace {

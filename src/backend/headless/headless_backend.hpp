@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "input/script_player.hpp"
-#include "platform/backend.hpp"
-#include "platform/stop_signal.hpp"
+#include "platform/backend/backend.hpp"
+#include "platform/backend/stop_signal.hpp"
 
 namespace hk {
 

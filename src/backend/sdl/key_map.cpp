@@ -1,7 +1,7 @@
 #include "backend/sdl/key_map.hpp"
 
-#include "platform/cp437.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace hk {
 

@@ -16,8 +16,8 @@
 #include "backend/sdl/key_map.hpp"
 #include "backend/sdl/library_noise.hpp"
 #include "backend/sdl/x11_window.hpp"
-#include "platform/screen.hpp"
-#include "platform/stop_signal.hpp"
+#include "platform/backend/stop_signal.hpp"
+#include "platform/surface/screen.hpp"
 
 namespace hk {
 

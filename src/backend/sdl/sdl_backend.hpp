@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.hpp"
-#include "platform/frame_pacer.hpp"
-#include "platform/pad_keys.hpp"
-#include "platform/surface_paint.hpp"
-#include "platform/tone_synth.hpp"
+#include "backend/window/frame_pacer.hpp"
+#include "backend/window/surface_paint.hpp"
+#include "backend/window/tone_synth.hpp"
+#include "platform/backend/backend.hpp"
+#include "platform/keys/pad_keys.hpp"
 
 namespace hk {
 

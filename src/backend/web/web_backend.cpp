@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "backend/web/web_keys.hpp"
-#include "platform/screen.hpp"
+#include "platform/surface/screen.hpp"
 
 // The page's side of the seam, in page.js: window.holvikiituri.
 // clang-format off

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.hpp"
+#include "platform/backend/backend.hpp"
 
 namespace hk {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/cp437.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace hk {
 

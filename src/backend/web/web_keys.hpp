@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/backend.hpp"
+#include "platform/backend/backend.hpp"
 
 namespace hk {
 

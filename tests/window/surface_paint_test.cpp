@@ -1,0 +1,215 @@
+#include "backend/window/surface_paint.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/surface/screen.hpp"
+
+namespace hk {
+namespace {
+
+constexpr std::uint32_t Sentinel = 0xDEADBEEF;
+constexpr std::uint32_t Bar = 0x11111111;
+constexpr int Padding = 7;  // pixels past each row's end, to catch a wrong pitch
+
+// Sixteen colours that are easy to tell apart and from the sentinel and the bar colour.
+constexpr std::uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+struct Output {
+  Output(int w, int h) : w(w), h(h), store(static_cast<std::size_t>(w + Padding) * h, Sentinel) {}
+  PixelBuffer buffer() { return {store.data(), (w + Padding) * 4, w, h}; }
+  std::uint32_t at(int x, int y) const {
+    return store[static_cast<std::size_t>(y) * (w + Padding) + x];
+  }
+  void fill(std::uint32_t v) { std::fill(store.begin(), store.end(), v); }
+  int w, h;
+  std::vector<std::uint32_t> store;
+};
+
+// A picture in which neighbouring pixels differ, with the upper bits of some bytes set (they
+// are not part of the colour).
+std::vector<std::uint8_t> Pattern() {
+  std::vector<std::uint8_t> p(ScreenWidth * ScreenHeight);
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      p[y * ScreenWidth + x] = static_cast<std::uint8_t>((x * 7 + y * 3 + (x / 5) * (y / 7)) % 16 +
+                                                         ((x + y) % 3 == 0 ? 0x30 : 0));
+    }
+  }
+  return p;
+}
+
+// Every output pixel of the area shows a source pixel of its own footprint; outside it, `outside`.
+void ExpectPicture(const Output& out, const PictureArea& a, const std::vector<std::uint8_t>& src,
+                   std::uint32_t outside) {
+  int wrong = 0;
+  for (int oy = 0; oy < out.h; ++oy) {
+    for (int ox = 0; ox < out.w; ++ox) {
+      const std::uint32_t v = out.at(ox, oy);
+      if (ox < a.x || ox >= a.x + a.w || oy < a.y || oy >= a.y + a.h) {
+        wrong += v != outside;
+        continue;
+      }
+      const int x0 = (ox - a.x) * ScreenWidth / a.w, x1 = ((ox - a.x + 1) * ScreenWidth - 1) / a.w;
+      const int y0 = (oy - a.y) * ScreenHeight / a.h,
+                y1 = ((oy - a.y + 1) * ScreenHeight - 1) / a.h;
+      bool found = false;
+      for (int sy = y0; sy <= y1 && !found; ++sy) {
+        for (int sx = x0; sx <= x1 && !found; ++sx) {
+          found = v == Palette[src[sy * ScreenWidth + sx] & 15];
+        }
+      }
+      if (!found && wrong++ < 5) ADD_FAILURE() << "output pixel " << ox << "," << oy;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  for (int y = 0; y < out.h; ++y) {
+    for (int x = out.w; x < out.w + Padding; ++x) {
+      ASSERT_EQ(out.store[static_cast<std::size_t>(y) * (out.w + Padding) + x], Sentinel);
+    }
+  }
+}
+
+TEST(SurfacePresent, PictureIsAWholeMultipleCentredOrShrunkTo43) {
+  struct Case {
+    int w, h;
+    PictureArea area;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},        {1280, 960, {0, 0, 1280, 960}},
+      {1280, 1024, {0, 32, 1280, 960}},    {1920, 1080, {320, 60, 1280, 960}},
+      {1919, 1441, {319, 240, 1280, 960}}, {2560, 1600, {320, 80, 1920, 1440}},
+      {1279, 959, {319, 239, 640, 480}},   {320, 240, {0, 0, 320, 240}},
+      {400, 240, {40, 0, 320, 240}},       {320, 300, {0, 30, 320, 240}},
+      {500, 479, {0, 52, 500, 375}},
+  };
+  for (const Case& c : cases) {
+    const PictureArea a = FitPicture(c.w, c.h);
+    EXPECT_EQ(a.x, c.area.x) << c.w << "x" << c.h;
+    EXPECT_EQ(a.y, c.area.y) << c.w << "x" << c.h;
+    EXPECT_EQ(a.w, c.area.w) << c.w << "x" << c.h;
+    EXPECT_EQ(a.h, c.area.h) << c.w << "x" << c.h;
+  }
+}
+
+TEST(SurfacePresent, WholePictureIsScaledWithBlackBarsAround) {
+  const std::vector<std::uint8_t> src = Pattern();
+  for (auto [w, h] : {std::array{1280, 960}, std::array{1301, 1000}, std::array{1920, 1080},
+                      std::array{640, 480}, std::array{400, 300}, std::array{321, 250}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Output out(w, h);
+    const PictureArea a = FitPicture(w, h);
+    std::vector<PixelRect> changed;
+    FillBars(a, Bar, out.buffer());
+    PaintChangedRows(src.data(), nullptr, Palette, a, out.buffer(), changed);
+    ExpectPicture(out, a, src, Bar);
+    // The changes cover the whole picture.
+    std::int64_t covered = 0;
+    for (const PixelRect& r : changed) covered += std::int64_t{r.w} * r.h;
+    EXPECT_EQ(covered, std::int64_t{a.w} * a.h);
+  }
+}
+
+TEST(SurfacePresent, OnlyChangedRowsArePaintedAndReported) {
+  const std::vector<std::uint8_t> before = Pattern();
+  Output out(1280, 1024);
+  const PictureArea a = FitPicture(out.w, out.h);  // scale 2, 32 rows of bar above
+  std::vector<PixelRect> changed;
+  FillBars(a, Bar, out.buffer());
+  PaintChangedRows(before.data(), nullptr, Palette, a, out.buffer(), changed);
+
+  // Unchanged: nothing painted, nothing to send.
+  const std::vector<std::uint32_t> full = out.store;
+  changed.clear();
+  PaintChangedRows(before.data(), before.data(), Palette, a, out.buffer(), changed);
+  EXPECT_TRUE(changed.empty());
+  EXPECT_EQ(out.store, full);
+
+  // Rows 10 and 12 are close enough to go together; row 300 and the last row are sent alone. A
+  // byte whose colour stays but whose upper bits change is a change of the surface too.
+  std::vector<std::uint8_t> after = before;
+  for (int x = 100; x <= 103; ++x) after[10 * ScreenWidth + x] ^= 5;
+  after[12 * ScreenWidth + 5] ^= 1;
+  after[300 * ScreenWidth + 639] ^= 15;
+  after[479 * ScreenWidth + 0] ^= 0x40;
+  changed.clear();
+  out.fill(Sentinel);
+  PaintChangedRows(after.data(), before.data(), Palette, a, out.buffer(), changed);
+
+  ASSERT_EQ(changed.size(), 3u);
+  const PixelRect expected[] = {{10, 32 + 20, 198, 6}, {1278, 32 + 600, 2, 2}, {0, 32 + 958, 2, 2}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(changed[i].x, expected[i].x) << i;
+    EXPECT_EQ(changed[i].y, expected[i].y) << i;
+    EXPECT_EQ(changed[i].w, expected[i].w) << i;
+    EXPECT_EQ(changed[i].h, expected[i].h) << i;
+  }
+  // What was painted is the new picture and lies inside the reported rectangles; the squares of
+  // the changed pixels were all painted.
+  const auto inside = [&](int x, int y) {
+    for (const PixelRect& r : changed) {
+      if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+    }
+    return false;
+  };
+  int strays = 0;
+  for (int y = 0; y < out.h; ++y) {
+    for (int x = 0; x < out.w; ++x) {
+      const std::uint32_t v = out.at(x, y);
+      if (v == Sentinel) continue;
+      strays += !inside(x, y);
+      const int sx = (x - a.x) / 2, sy = (y - a.y) / 2;
+      ASSERT_EQ(v, Palette[after[sy * ScreenWidth + sx] & 15]) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(strays, 0);
+  for (auto [sx, sy] :
+       {std::array{100, 10}, std::array{103, 10}, std::array{5, 12}, std::array{639, 300}}) {
+    for (int d = 0; d < 4; ++d) {
+      EXPECT_NE(out.at(a.x + 2 * sx + d % 2, a.y + 2 * sy + d / 2), Sentinel) << sx << "," << sy;
+    }
+  }
+  // Painting the changes over the old picture gives the same as painting the new one whole.
+  Output incremental(1280, 1024), whole(1280, 1024);
+  for (Output* o : {&incremental, &whole}) FillBars(a, Bar, o->buffer());
+  PaintChangedRows(before.data(), nullptr, Palette, a, incremental.buffer(), changed);
+  PaintChangedRows(after.data(), before.data(), Palette, a, incremental.buffer(), changed);
+  PaintChangedRows(after.data(), nullptr, Palette, a, whole.buffer(), changed);
+  EXPECT_EQ(incremental.store, whole.store);
+}
+
+TEST(SurfacePresent, PathFromTheEnvironmentAndTheRenderer) {
+  EXPECT_EQ(RequestedPresentPath("gpu"), PresentPath::Gpu);
+  EXPECT_EQ(RequestedPresentPath("surface"), PresentPath::Surface);
+  for (const char* other : {"", "GPU", "auto", "surface "}) {
+    EXPECT_FALSE(RequestedPresentPath(other).has_value()) << '"' << other << '"';
+  }
+  EXPECT_FALSE(RequestedPresentPath(nullptr).has_value());
+
+  struct Case {
+    bool accelerated;
+    const char* gl;
+    bool software;
+  } cases[] = {
+      {true, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {true, "softpipe", true},
+      {true, "Software Rasterizer", true},
+      {true, "Google SwiftShader", true},
+      {true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {true, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+      {true, "NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+      {true, nullptr, false},  // an accelerated renderer that is not GL
+      {false, nullptr, true},  // SDL's own software renderer
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SoftwareRenderer(c.accelerated, c.gl), c.software) << (c.gl ? c.gl : "(no GL)");
+  }
+}
+
+}  // namespace
+}  // namespace hk
