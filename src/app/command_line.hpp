@@ -4,18 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace hk {
+#include "inspect/frame_range.hpp"
 
-// A range of frames, FIRST..LAST, both counted in polls from the script's start (the first is
-// 1). Empty (first 0) when not asked for.
-struct FrameRange {
-  int first = 0;
-  int last = 0;
-  bool empty() const { return first == 0; }
-  bool contains(int frame) const { return frame >= first && frame <= last; }
-};
-// The largest frame number: the dump files are named with six digits.
-constexpr int MaxFrameNumber = 999999;
+namespace hk {
 
 struct Options {
   bool headless = false;
@@ -40,7 +31,5 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
 bool CheckOutputFiles(const Options& options, std::string& error);
 // The text of --help.
 std::string HelpText();
-// "FIRST..LAST" with 1 <= FIRST <= LAST <= MaxFrameNumber; nothing for anything else.
-std::optional<FrameRange> ParseFrameRange(std::string_view text);
 
 }  // namespace hk

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/dispatcher.hpp"
-#include "app/screen_names.hpp"
+#include "inspect/screen_names.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/keys/keys.hpp"
+#include "program/dispatcher.hpp"
 #include "scores/high_scores.hpp"
 #include "screens/screens.hpp"
 #include "support/in_scratch_folder.hpp"
