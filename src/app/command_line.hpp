@@ -2,7 +2,6 @@
 // The command line of the game.
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "inspect/frame_range.hpp"
 
@@ -25,10 +24,6 @@ struct Options {
 
 // Parses argv. On a bad command line returns nothing and sets `error` to a one-line message.
 std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error);
-// The files the options name, as the run will meet them: false, with a message, when an output
-// (--dump-screen, --dump-state, --record) would overwrite the input script, taxi.top or
-// another output.
-bool CheckOutputFiles(const Options& options, std::string& error);
 // The text of --help.
 std::string HelpText();
 

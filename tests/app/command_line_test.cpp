@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,7 @@ TEST(CommandLine, SaysExactlyWhatIsWrong) {
       {{""}, "unexpected argument \"\" (see --help)"},
       {{"--help=x"}, "--help takes no value"},
       // A value to a switch is refused before the switch is found twice.
-      {{"--mute=1", "--mute"}, "--mute takes no value"},
+      {{"--mute", "--mute=1"}, "--mute takes no value"},
       // Both spellings of one option count as one.
       {{"--help", "-h"}, "-h is given twice"},
       // An option given twice is refused before its value is read.
@@ -217,6 +218,23 @@ TEST(CommandLine, HelpListsEveryOption) {
                              "--dump-frames A..B DIR", "--help", "--version"}) {
     EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
   }
+}
+
+// Every line of the list of options, the help's further lines too, has its text in one column.
+TEST(CommandLine, HelpTextsStartInOneColumn) {
+  std::istringstream help(HelpText());
+  std::string line;
+  while (std::getline(help, line) && !line.empty()) {
+  }
+  int lines = 0;
+  while (std::getline(help, line) && !line.empty()) {
+    ++lines;
+    ASSERT_GT(line.size(), 26u) << line;
+    EXPECT_EQ(line.substr(0, 2), "  ") << line;
+    EXPECT_EQ(line.substr(24, 2), "  ") << line;
+    EXPECT_NE(line[26], ' ') << line;
+  }
+  EXPECT_GT(lines, 1);
 }
 
 }  // namespace
