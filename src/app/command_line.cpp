@@ -1,5 +1,6 @@
 #include "app/command_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -67,15 +68,15 @@ constexpr OptionRow OptionRows[] = {
 // --help puts an option and what follows it in a column this wide, then two spaces.
 constexpr std::size_t OptionColumnWidth = 22;
 
-constexpr bool EveryOptionFitsItsColumn() {
-  for (const OptionRow& row : OptionRows) {
-    const std::size_t width =
-        row.name.size() + (row.shownArgument.empty() ? 0 : 1 + row.shownArgument.size());
-    if (width > OptionColumnWidth) return false;
-  }
-  return true;
+// The width of an option in that column: its name, then what it takes.
+constexpr std::size_t ShownWidth(const OptionRow& row) {
+  return row.name.size() + (row.shownArgument.empty() ? 0 : 1 + row.shownArgument.size());
 }
-static_assert(EveryOptionFitsItsColumn(), "an option is too wide for the column of --help");
+static_assert(std::all_of(std::begin(OptionRows), std::end(OptionRows),
+                          [](const OptionRow& row) {
+                            return ShownWidth(row) <= OptionColumnWidth;
+                          }),
+              "an option is too wide for the column of --help");
 
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : OptionRows) {
