@@ -22,8 +22,10 @@ std::optional<std::int64_t> Number(std::string_view text, std::int64_t least, st
 std::string HallUsage() {
   return "usage: holvikiituri-hall --listen HOST:PORT --store STORE [--site DIR]\n"
          "                         [--runs-per-minute N] [--workers N]\n"
+         "                         [--header-seconds N] [--body-seconds N]\n"
          "       holvikiituri-hall --store STORE --remove ID\n"
-         "STORE is sqlite:PATH or a PostgreSQL URI (postgresql://...).\n";
+         "STORE is sqlite:PATH or a PostgreSQL URI (postgresql://...). A request's headers must\n"
+         "come within --header-seconds (10) and its body within --body-seconds (30) more.\n";
 }
 
 std::optional<HallOptions> ParseHallOptions(int argc, char** argv, std::string& error) {
@@ -78,6 +80,14 @@ std::optional<HallOptions> ParseHallOptions(int argc, char** argv, std::string& 
         return std::nullopt;
       }
       o.settings.workers = static_cast<unsigned>(*n);
+    } else if (arg == "--header-seconds" || arg == "--body-seconds") {
+      const auto n = Number(value, 1, 3600);
+      if (!n) {
+        error = std::string(arg) + " takes a number from 1 to 3600";
+        return std::nullopt;
+      }
+      (arg == "--header-seconds" ? o.settings.headerTime : o.settings.bodyTime) =
+          std::chrono::seconds(*n);
     } else if (arg == "--remove") {
       const auto n = Number(value, 1, INT64_MAX);
       if (!n) {

@@ -1,7 +1,7 @@
 #pragma once
 // The hall's command line:
 //   holvikiituri-hall --listen HOST:PORT --store STORE [--site DIR] [--runs-per-minute N]
-//                     [--workers N]
+//                     [--workers N] [--header-seconds N] [--body-seconds N]
 //   holvikiituri-hall --store STORE --remove ID
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,165 @@
+// The run rule: what a script's first game scores, where it is cut, and which scripts are the
+// same run. Each test plays in a scratch folder that holds the shipped taxi.top, as the hall's
+// own folder does.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "hall/run_verifier.hpp"
+#include "hall/shipped_scores.hpp"
+#include "levels/passwords.hpp"
+#include "support/headless_play.hpp"
+#include "support/in_scratch_folder.hpp"
+
+namespace hk {
+namespace {
+
+// Five taxis flown down into the ground at level 1, then the game over: a short whole game.
+std::string ShortGame(const std::string& atFirstIntro = "") {
+  std::string s = "clock 36000\nkey space\n" + atFirstIntro;
+  for (int i = 0; i < 5; ++i) s += "key space\nkey down 100\nidle 300\n";
+  return s + "key space\nidle 5\n";
+}
+
+// From the main menu: the password of `level`, then "Aloita peli".
+std::string PasswordStart(int level) {
+  return "clock 36000\nkey down 3\nkey space\ntext " +
+         std::string(*passwordForLevel(static_cast<float>(level))) +
+         "\nkey enter\nkey up 3\nkey space\n";
+}
+
+class RunRule : public test::InScratchFolder {
+ protected:
+  void SetUp() override {
+    InScratchFolder::SetUp();
+    std::ofstream(dir() / "taxi.top", std::ios::binary) << ShippedScores();
+  }
+};
+
+TEST_F(RunRule, WholeGameScoresWhatTheGameEntersIntoTaxiTop) {
+  const std::string script = test::ReadFile(test::SourceDir() / "tests/replays/game.script");
+  const RunOutcome run = VerifyRun(script);
+  ASSERT_EQ(run.verdict, RunVerdict::Verified) << run.message;
+
+  // What the whole script wrote into taxi.top at its name entry, as the corpus records it.
+  const std::string expected = test::ReadFile(test::SourceDir() / "tests/replays/expected.txt");
+  std::smatch entry;
+  ASSERT_TRUE(
+      std::regex_search(expected, entry, std::regex(R"(\ngame .*scores="\\"\w+\\",([0-9.]+),)")));
+  EXPECT_EQ(run.score, std::stof(entry[1]));
+  EXPECT_EQ(run.level, 26);
+  EXPECT_EQ(run.start, 1);
+
+  // The cut script stops on the completion screen with that money, and is its own rewrite.
+  test::PlaySetup shipped;
+  shipped.files = {{"taxi.top", test::ShippedScores()}};
+  const test::PlayResult cut = test::PlayScriptText(run.script, shipped);
+  EXPECT_EQ(cut.waiting, ScreenId::Completion);
+  EXPECT_EQ(cut.state().money, run.score);
+  const RunOutcome again = VerifyRun(run.script);
+  EXPECT_EQ(again.script, run.script);
+  EXPECT_EQ(again.sha256, run.sha256);
+  EXPECT_EQ(again.frames, run.frames);
+  // Frames count from the menu choice, the script's first poll; every frame of play has one.
+  EXPECT_EQ(run.lastFrame, run.frames + 1);
+  EXPECT_GE(run.frames, cut.frames);
+}
+
+TEST_F(RunRule, TheSameKeysWrittenAnotherWayAreTheSameRun) {
+  const RunOutcome plain = VerifyRun(ShortGame());
+  ASSERT_EQ(plain.verdict, RunVerdict::Verified) << plain.message;
+  EXPECT_EQ(plain.level, 1);
+  EXPECT_EQ(plain.score, 0);
+
+  const std::string sameRun[] = {
+      "# a comment\n\n" + ShortGame() + "\n# after\n",
+      std::regex_replace(ShortGame(), std::regex("\n"), "\r\n"),
+      std::regex_replace(ShortGame(), std::regex("idle 300\n"),
+                         "idle 0\nidle 100\n  idle 200   \n"),
+      std::regex_replace(ShortGame(), std::regex("key down 100\n"), "key down 40\nkey down 60\n"),
+      // A key wait passes over idles; the game never reads a clock during play.
+      std::regex_replace(ShortGame(), std::regex("key space\nkey down"),
+                         "idle 70\nkey space\nclock 5\nkey down"),
+      // Whatever comes after the game's end.
+      ShortGame() + "key space\ntext Ville\nkey enter\nidle 1000\n",
+  };
+  for (const std::string& script : sameRun) {
+    const RunOutcome run = VerifyRun(script);
+    EXPECT_EQ(run.sha256, plain.sha256) << script;
+    EXPECT_EQ(run.frames, plain.frames) << script;
+  }
+
+  // Keys the game took are part of the run, even those it ignored; so is the clock it read.
+  const RunOutcome escAtIntro = VerifyRun(ShortGame("key esc 3\n"));
+  EXPECT_NE(escAtIntro.sha256, plain.sha256);
+  EXPECT_EQ(escAtIntro.frames, plain.frames + 3);
+  EXPECT_EQ(escAtIntro.score, plain.score);
+  const RunOutcome otherClock =
+      VerifyRun(std::regex_replace(ShortGame(), std::regex("36000"), "36001"));
+  EXPECT_NE(otherClock.sha256, plain.sha256);
+}
+
+TEST_F(RunRule, APasswordGameStartsAndEndsAtItsLevel) {
+  std::string script = PasswordStart(12);
+  for (int i = 0; i < 6; ++i) script += "key space\nkey down 100\nidle 300\n";
+  const RunOutcome run = VerifyRun(script);
+  ASSERT_EQ(run.verdict, RunVerdict::Verified) << run.message;
+  EXPECT_EQ(run.start, 12);
+  EXPECT_EQ(run.level, 12);
+  // The polls of the password screen come before the choice, and count for nothing.
+  EXPECT_LT(run.frames, run.lastFrame - 15);
+}
+
+TEST_F(RunRule, APracticeRecordingIsKeptAsOne) {
+  const RunOutcome run = VerifyRun("# holvikiituri practice recording\n" + ShortGame());
+  ASSERT_EQ(run.verdict, RunVerdict::Verified) << run.message;
+  EXPECT_TRUE(run.practice);
+  EXPECT_EQ(run.script.substr(0, run.script.find('\n')), "# holvikiituri practice run");
+  EXPECT_NE(run.sha256, VerifyRun(ShortGame()).sha256);
+  EXPECT_TRUE(VerifyRun("# My Practice\n" + ShortGame()).practice);
+  // Only the first line says so.
+  EXPECT_FALSE(VerifyRun("clock 1\n# practice\n" + ShortGame()).practice);
+}
+
+TEST_F(RunRule, WhatIsNoRunSaysWhy) {
+  RunLimits tight;
+  tight.maxFrames = 1000;
+  RunLimits noTime;
+  noTime.seconds = 0;
+  const struct {
+    std::string script;
+    RunLimits limits;
+    RunVerdict verdict;
+    std::string says;
+  } cases[] = {
+      {"clock 1\nbogus 3\n", {}, RunVerdict::Malformed, "line 2: unknown item \"bogus\""},
+      {"clock 1\nkey space\ntext \u25d9\n", {}, RunVerdict::Malformed, "cannot be kept"},
+      {"clock 1\nkey down\nidle 100\n", {}, RunVerdict::NoWholeGame, "starts no game"},
+      {"clock 1\nkey space\nkey space\nidle 100\n", {}, RunVerdict::NoWholeGame, "ends before"},
+      {"clock 1\nkey space\nkey space\nidle 100\ntext q\nidle 100\n",
+       {},
+       RunVerdict::NoWholeGame,
+       "quit"},
+      {ShortGame(), tight, RunVerdict::NoWholeGame, "within 1000 frames"},
+      // Idles that nothing takes still end: the menu is no key wait, the intro is.
+      {"clock 1\nidle 1000000000\nidle 1000000000\n", {}, RunVerdict::NoWholeGame, "frames"},
+      {"clock 1\nkey space\nidle 1000000000\nidle 1000000000\n",
+       {},
+       RunVerdict::NoWholeGame,
+       "frames"},
+      {ShortGame(), noTime, RunVerdict::TooSlow, "longer"},
+  };
+  for (const auto& c : cases) {
+    const RunOutcome run = VerifyRun(c.script, c.limits);
+    EXPECT_EQ(run.verdict, c.verdict) << c.script;
+    EXPECT_NE(run.message.find(c.says), std::string::npos) << run.message;
+    EXPECT_TRUE(run.script.empty());
+  }
+  std::filesystem::remove(dir() / "taxi.top");
+  EXPECT_EQ(VerifyRun(ShortGame()).verdict, RunVerdict::Failed);
+}
+
+}  // namespace
+}  // namespace hk
