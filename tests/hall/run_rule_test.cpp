@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hall/run_verifier.hpp"
+#include "hall/sample_runs.hpp"
 #include "hall/shipped_scores.hpp"
 #include "levels/passwords.hpp"
 #include "support/headless_play.hpp"
@@ -16,12 +17,7 @@
 namespace hk {
 namespace {
 
-// Five taxis flown down into the ground at level 1, then the game over: a short whole game.
-std::string ShortGame(const std::string& atFirstIntro = "") {
-  std::string s = "clock 36000\nkey space\n" + atFirstIntro;
-  for (int i = 0; i < 5; ++i) s += "key space\nkey down 100\nidle 300\n";
-  return s + "key space\nidle 5\n";
-}
+using test::ShortGame;
 
 // From the main menu: the password of `level`, then "Aloita peli".
 std::string PasswordStart(int level) {
