@@ -56,8 +56,7 @@ struct HallServer::Impl {
         store(st),
         limiter(s.runsPerMinute),
         acceptor(ioc),
-        pool(s.workers != 0 ? s.workers : std::max(1u, std::thread::hardware_concurrency()),
-             MaxQueuedRuns) {
+        pool(s.workers != 0 ? s.workers : CoresAvailable(), MaxQueuedRuns) {
     if (s.site) site.emplace(*s.site);
   }
 

@@ -1,9 +1,20 @@
 #include "hall/worker_pool.hpp"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <utility>
 
 namespace hk {
+
+unsigned CoresAvailable() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    return std::max(1, CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 WorkerPool::WorkerPool(unsigned threads, std::size_t maxQueued) : maxQueued_(maxQueued) {
   threads = std::max(1u, threads);

@@ -11,6 +11,10 @@
 
 namespace hk {
 
+// The cores this process may run on (its affinity mask, so that a container's or a taskset's
+// share counts, not the machine's).
+unsigned CoresAvailable();
+
 class WorkerPool {
  public:
   WorkerPool(unsigned threads, std::size_t maxQueued);
