@@ -1,9 +1,9 @@
 // holvikiituri-hall: the board of verified runs. Serves the API (and, with --site, the game's
 // page, the viewer and the board) until SIGINT or SIGTERM; with --remove, takes one entry off
 // the board and ends.
-#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>

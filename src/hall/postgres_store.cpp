@@ -42,8 +42,7 @@ class Result {
   PGresult* get() const { return r_; }
   int rows() const { return PQntuples(r_); }
   std::string text(int row, int col) const {
-    return std::string(PQgetvalue(r_, row, col),
-                       static_cast<std::size_t>(PQgetlength(r_, row, col)));
+    return {PQgetvalue(r_, row, col), static_cast<std::size_t>(PQgetlength(r_, row, col))};
   }
   std::int64_t integer(int row, int col) const {
     return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10);
