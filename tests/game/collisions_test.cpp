@@ -55,7 +55,8 @@ const std::vector<FirstGroupCase> FirstGroupCases = {
 TEST(FirstGroup, EachProbeFiresOnItsPointAndConditionOnly) {
   for (const FirstGroupCase& c : FirstGroupCases) {
     SCOPED_TRACE(c.name);
-    FlightRig rig({c.taxiX, c.taxiY, c.gear, 0.25f, c.velY}, 1, 3, c.marks);
+    FlightRig rig({.x = c.taxiX, .y = c.taxiY, .gear = c.gear, .velX = 0.25f, .velY = c.velY});
+    rig.paint(c.marks);
     GameState& g = rig.g;
 
     EXPECT_EQ(surfacesFirstGroup(g, rig.s), c.flow);
@@ -90,8 +91,9 @@ TEST(FirstGroup, DrawsBorderPadAndTheGapOnlyWithThePassengerAboard) {
 }
 
 TEST(FirstGroup, ACrashEndsTheGroupAtTheProbe) {
-  const Mark red[] = {{298, 200, 4}};
-  FlightRig rig({.x = 300, .y = 200}, 1, 3, red);
+  FlightRig rig({.x = 300, .y = 200});
+  const Mark redLeft[] = {{298, 200, 4}};
+  rig.paint(redLeft);
   ASSERT_EQ(surfacesFirstGroup(rig.g, rig.s), Flow::Crash);
   EXPECT_EQ(rig.s.screen.at(150, 400), 0) << "the pad comes after the red probes";
 }
@@ -154,7 +156,8 @@ const std::vector<SecondGroupCase> SecondGroupCases = {
 TEST(SecondGroup, BouncesAndTeleportsOnTheirThresholds) {
   for (const SecondGroupCase& c : SecondGroupCases) {
     SCOPED_TRACE(c.name);
-    FlightRig rig({300, c.taxiY, 0, 0.7f, c.velY}, 1, 3, c.marks);
+    FlightRig rig({.x = 300, .y = c.taxiY, .velX = 0.7f, .velY = c.velY});
+    rig.paint(c.marks);
     GameState& g = rig.g;
 
     surfacesSecondGroup(g, rig.s);

@@ -176,7 +176,7 @@ TEST(Frame, KeysActInTheirOrder) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FlightRig rig({300, 200, c.gear, 0.03f, 0.02f});
+    FlightRig rig({.x = 300, .y = 200, .gear = c.gear, .velX = 0.03f, .velY = 0.02f});
     GameState& g = rig.g;
     g.facing = 2;
     g.flameColor = 9;

@@ -48,13 +48,11 @@ struct Mark {
   int x, y, colour;
 };
 
-// A play rig with a game at the start of `level`, the taxi put where the test wants it, the
-// passenger standing at the left end of the pad (clear of the flights the tests make) and the
-// fixture painted on the surface.
+// A play rig with a game at the start of `level`, the taxi put where the test wants it and the
+// passenger standing at the left end of the pad, clear of the flights the tests make.
 struct FlightRig : PlayRig {
   GameState g;
-  explicit FlightRig(TaxiAt taxi, float level = 1, float detail = 3,
-                     std::span<const Mark> marks = {})
+  explicit FlightRig(TaxiAt taxi, float level = 1, float detail = 3)
       : g(LevelStarted(level, detail)) {
     g.taxiX = taxi.x;
     g.taxiY = taxi.y;
@@ -62,6 +60,8 @@ struct FlightRig : PlayRig {
     g.velX = taxi.velX;
     g.velY = taxi.velY;
     g.passengerOffset = 10;
+  }
+  void paint(std::span<const Mark> marks) {
     for (const Mark& m : marks) s.screen.FillBox(m.x, m.y, m.x, m.y, m.colour);
   }
   Flow frame() { return playFrame(g, s); }
