@@ -6,7 +6,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/dispatcher.hpp"
 #include "app/exit_status.hpp"
 #include "app/taxi_icon.hpp"
 #include "backend/sdl/sdl_backend.hpp"
@@ -17,6 +16,7 @@
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "platform/text/printable_text.hpp"
+#include "program/dispatcher.hpp"
 
 namespace hk {
 

@@ -1,4 +1,4 @@
-#include "app/dumps.hpp"
+#include "inspect/dumps.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/json_reader.hpp"
-#include "app/stored_png.hpp"
 #include "core/game_state.hpp"
+#include "inspect/stored_png.hpp"
 
 namespace hk {
 namespace {

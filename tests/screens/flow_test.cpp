@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/dispatcher.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/keys/keys.hpp"
+#include "program/dispatcher.hpp"
 #include "scores/high_scores.hpp"
 #include "screens/screens.hpp"
 #include "support/in_scratch_folder.hpp"

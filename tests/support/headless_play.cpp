@@ -7,11 +7,11 @@
 #include <system_error>
 #include <utility>
 
-#include "app/dispatcher.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "platform/backend/backend_relay.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
+#include "program/dispatcher.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace hk::test {
