@@ -81,10 +81,10 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
       video_->updateRefreshPeriod();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      input_->focusGained();
+      input_->setFocused(true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      input_->focusLost();
+      input_->setFocused(false);
       break;
     default:
       break;

@@ -29,13 +29,9 @@ void SdlInput::padEvent(const SDL_Event& e) {
   if (auto item = pads_.handleEvent(e)) keys_.push_back(*item);
 }
 
-void SdlInput::focusGained() {
-  SDL_ShowCursor(SDL_DISABLE);
-}
-
-void SdlInput::focusLost() {
-  SDL_ShowCursor(SDL_ENABLE);
-  pads_.releaseAll();
+void SdlInput::setFocused(bool focused) {
+  SDL_ShowCursor(focused ? SDL_DISABLE : SDL_ENABLE);
+  if (!focused) pads_.releaseAll();
 }
 
 void SdlInput::queueRepeats() {

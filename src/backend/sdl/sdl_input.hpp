@@ -22,11 +22,10 @@ class SdlInput {
   void typedText(const char* utf8);
   // A controller event.
   void padEvent(const SDL_Event& e);
-  // The window gained or lost the focus. The queue keeps its keys; the system sends no
-  // repeats to a window without focus, and SDL no controller events, so a held control is
-  // let go.
-  void focusGained();
-  void focusLost();
+  // The window gained or lost the focus: the cursor shows only while it has none. The queue
+  // keeps its keys; the system sends no repeats to a window without focus, and SDL no
+  // controller events, so a held control is let go.
+  void setFocused(bool focused);
   // Queues the repeats of held controls that are due.
   void queueRepeats();
   // Seconds until a held control repeats, if one is held.
