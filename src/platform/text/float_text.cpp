@@ -1,11 +1,13 @@
 #include "platform/text/float_text.hpp"
 
 #include <fast_float/fast_float.h>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 namespace hk {
 
@@ -29,18 +31,12 @@ class BoundedOut {
   void zeros(int n) {
     for (int i = 0; i < n; ++i) put('0');
   }
-  // A whole number in full, every digit of its exact value, written by fmt straight into the
-  // room that is left.
-  template <class T>
-  void wholeNumber(T value) {
-    const auto room = static_cast<std::size_t>(end_ - p_);
-    const auto written = fmt::format_to_n(p_, room, "{:.0f}", value);
-    if (written.size > room) {
-      ok_ = false;
-      p_ = end_;
-      return;
-    }
-    p_ = written.out;
+  // A whole number in full, every digit of its exact value: printf's "%.0f" is exact in both C
+  // libraries the game is built with (GNU and Emscripten's musl).
+  void wholeNumber(double value) {
+    char text[320];  // 309 digits at most
+    const int length = std::snprintf(text, sizeof text, "%.0f", value);
+    put(text, length);
   }
   char* end() const { return ok_ ? p_ : nullptr; }
 
@@ -64,7 +60,7 @@ struct ShortestDecimal {
 template <class T>
 ShortestDecimal FindShortest(T magnitude) {
   char text[40];
-  const auto written = fmt::format_to_n(text, sizeof text, "{}", magnitude);
+  const auto written = fmt::format_to_n(text, sizeof text, FMT_COMPILE("{}"), magnitude);
   const char* const end = text + std::min(written.size, sizeof text);
 
   ShortestDecimal d;
