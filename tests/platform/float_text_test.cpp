@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "platform/compat/bit_cast.hpp"
 
@@ -398,32 +399,44 @@ TEST(FloatText, ReadsNoInfinityNaNOrExponent) {
   }
 }
 
-// The recorder writes the clock in fixed form and the script reader reads it back: every double
-// and every float goes through both and comes back with the same bits.
-TEST(FloatText, FixedTextReadsBackToTheSameValue) {
+// Every text reads back to the value it was written from. Doubles in fixed form go through the
+// game's own reader, as the recorder's clock goes to the script reader. Floats are read as
+// floats: read as a double and then rounded, 7.038531e-26f would come back as its neighbour.
+TEST(FloatText, TextReadsBackToTheSameValue) {
   int failures = 0;
-  auto expectBack = [&failures](auto v) {
-    const std::string text = Ours(v, FloatForm::Fixed);
-    double back = 0;
-    const ReadFloatResult r = ReadFixed(text.data(), text.data() + text.size(), back);
-    const auto got = static_cast<decltype(v)>(back);
-    const bool same = r.ec == std::errc() && r.ptr == text.data() + text.size() &&
-                      std::memcmp(&got, &v, sizeof v) == 0;
-    if (!same && ++failures <= 10) ADD_FAILURE() << text << " reads back as " << back;
+  auto expectBack = [&failures](auto v, FloatForm form) {
+    using T = decltype(v);
+    const std::string text = Ours(v, form);
+    const char* const end = text.data() + text.size();
+    T back = 0;
+    bool read = false;
+    if constexpr (std::is_same_v<T, double>) {
+      if (form == FloatForm::Fixed) {
+        const ReadFloatResult r = ReadFixed(text.data(), end, back);
+        read = r.ec == std::errc() && r.ptr == end;
+      }
+    }
+    if (!read) {
+      const auto r = std::from_chars(text.data(), end, back);
+      read = r.ec == std::errc() && r.ptr == end;
+    }
+    if ((!read || std::memcmp(&back, &v, sizeof v) != 0) && ++failures <= 10) {
+      ADD_FAILURE() << text << " reads back as " << back;
+    }
   };
-  for (double v : EdgeDoubles) {
-    if (std::isfinite(v)) expectBack(v);
-  }
-  for (float v : EdgeFloats) {
-    if (std::isfinite(v)) expectBack(v);
-  }
+  auto both = [&](auto v) {
+    if (!std::isfinite(v)) return;
+    expectBack(v, FloatForm::Shortest);
+    expectBack(v, FloatForm::Fixed);
+  };
+  for (double v : EdgeDoubles) both(v);
+  for (float v : EdgeFloats) both(v);
+  both(BitCast<float>(0x15AE43FDu));  // 7.038531e-26f
   std::mt19937_64 random(4);
   for (int i = 0; i < 20000; ++i) {
     const auto bits = static_cast<std::uint64_t>(random());
-    const double v = BitCast<double>(bits);
-    if (std::isfinite(v)) expectBack(v);
-    const float f = BitCast<float>(static_cast<std::uint32_t>(bits));
-    if (std::isfinite(f)) expectBack(f);
+    both(BitCast<double>(bits));
+    both(BitCast<float>(static_cast<std::uint32_t>(bits)));
   }
   EXPECT_EQ(failures, 0);
 }

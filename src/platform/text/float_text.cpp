@@ -13,7 +13,7 @@ namespace hk {
 
 namespace {
 
-// Appends to a bounded buffer; `ok` turns false once something did not fit.
+// Appends to a bounded buffer; once something did not fit, end() is nullptr.
 class BoundedOut {
  public:
   BoundedOut(char* first, char* last) : p_(first), end_(last) {}
