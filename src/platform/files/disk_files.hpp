@@ -33,7 +33,7 @@ class DiskFiles final : public FileStore {
 
   // The lock is let go only after the replacement is dropped: another copy could otherwise
   // take it and start a replacement whose temporary file this one would then remove.
-  UpdateLock lock_;
+  DiskUpdateLock lock_;
   bool ownLock_ = false;  // taken by the replacement for itself
   Writing writing_ = Writing::Nothing;
   AtomicReplace replacement_;

@@ -12,7 +12,7 @@
 
 namespace hk {
 
-bool UpdateLock::Take(const std::string& name) {
+bool DiskUpdateLock::Take(const std::string& name) {
   Release();
   const std::string target = LinkTarget(name);
   const std::string lockPath = target + ".lock";
@@ -45,7 +45,7 @@ bool UpdateLock::Take(const std::string& name) {
   return ::lstat(name.c_str(), &st) == 0;
 }
 
-void UpdateLock::Release() {
+void DiskUpdateLock::Release() {
   if (fd_ < 0) return;
   if (!path_.empty()) ::unlink(path_.c_str());
   ::close(fd_);

@@ -5,12 +5,12 @@
 
 namespace hk {
 
-class UpdateLock {
+class DiskUpdateLock {
  public:
-  UpdateLock() = default;
-  ~UpdateLock() { Release(); }
-  UpdateLock(const UpdateLock&) = delete;
-  UpdateLock& operator=(const UpdateLock&) = delete;
+  DiskUpdateLock() = default;
+  ~DiskUpdateLock() { Release(); }
+  DiskUpdateLock(const DiskUpdateLock&) = delete;
+  DiskUpdateLock& operator=(const DiskUpdateLock&) = delete;
 
   // Waits for the lock of `name` (of a link's target); returns whether `name` exists. Where
   // there is neither a lock file nor a file to lock, nothing is held.
