@@ -4,16 +4,16 @@
 #include <memory>
 #include <utility>
 
-#include "app/dispatcher.hpp"
-#include "app/dumps.hpp"
 #include "app/exit_status.hpp"
-#include "app/frame_dumps.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "input/script.hpp"
+#include "inspect/dumps.hpp"
+#include "inspect/frame_dumps.hpp"
 #include "platform/backend/stop_signal.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "platform/text/printable_text.hpp"
+#include "program/dispatcher.hpp"
 
 namespace hk {
 

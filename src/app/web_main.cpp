@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "app/command_line.hpp"
-#include "app/dispatcher.hpp"
 #include "app/exit_status.hpp"
 #include "backend/web/web_backend.hpp"
 #include "input/recorder.hpp"
@@ -20,6 +19,7 @@
 #include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
+#include "program/dispatcher.hpp"
 
 namespace {
 

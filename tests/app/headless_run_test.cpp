@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/dumps.hpp"
 #include "input/script.hpp"
+#include "inspect/dumps.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/files/memory_files.hpp"
 #include "scores/high_scores.hpp"

@@ -7,12 +7,12 @@
 #include <system_error>
 #include <utility>
 
-#include "app/dispatcher.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "platform/backend/backend_relay.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/files/memory_files.hpp"
 #include "platform/services.hpp"
+#include "program/dispatcher.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace hk::test {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dumps.hpp"
-#include "app/frame_dumps.hpp"
-#include "app/frame_seeker.hpp"
 #include "game/frame_time.hpp"
 #include "input/script.hpp"
+#include "inspect/dumps.hpp"
+#include "inspect/frame_dumps.hpp"
+#include "inspect/frame_seeker.hpp"
 #include "platform/surface/screen.hpp"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "app/frame_seeker.hpp"
+#include "inspect/frame_seeker.hpp"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "app/dispatcher.hpp"
-#include "app/dumps.hpp"
-#include "app/frame_dumps.hpp"
 #include "input/script_player.hpp"
+#include "inspect/dumps.hpp"
+#include "inspect/frame_dumps.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
+#include "program/dispatcher.hpp"
 #include "scores/high_scores.hpp"
 
 namespace hk {
