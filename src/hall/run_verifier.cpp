@@ -8,11 +8,13 @@
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
 #include "hall/sha256.hpp"
+#include "hall/shipped_scores.hpp"
 #include "input/recorder.hpp"
 #include "input/recording_backend.hpp"
 #include "input/script.hpp"
 #include "input/script_player.hpp"
 #include "platform/errors/error_report.hpp"
+#include "platform/files/memory_files.hpp"
 #include "platform/services.hpp"
 #include "program/dispatcher.hpp"
 
@@ -194,8 +196,11 @@ RunOutcome VerifyRun(std::string_view scriptText, const RunLimits& limits) {
   std::ostringstream written;
   InputRecorder recorder(written);
   RecordingBackend recording(watch, recorder);
+  // The run's own taxi.top, as the game ships it: runs on other threads have theirs.
+  MemoryFiles files;
+  files.Put("taxi.top", std::string(ShippedScores()));
   // The services hold the whole surface; keep them off the stack.
-  auto services = std::make_unique<Services>(recording);
+  auto services = std::make_unique<Services>(recording, files);
   try {
     runProgram(*g, *services, ScreenId::ProgramStart, &running);
   } catch (const ErrorReport& report) {

@@ -44,8 +44,8 @@ struct RunOutcome {
 // Whether a script's first line says it comes from a practice session.
 bool IsPracticeRecording(std::string_view scriptText);
 
-// Plays the script headless from the program's start, with the working folder's taxi.top,
-// which must hold the shipped bytes.
+// Plays the script headless from the program's start with a taxi.top of its own in memory, as
+// the game ships it; any number of runs may be verified at once on threads.
 RunOutcome VerifyRun(std::string_view scriptText, const RunLimits& limits = {});
 
 }  // namespace hk

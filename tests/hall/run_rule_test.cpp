@@ -1,18 +1,18 @@
 // The run rule: what a script's first game scores, where it is cut, and which scripts are the
-// same run. Each test plays in a scratch folder that holds the shipped taxi.top, as the hall's
-// own folder does.
+// same run.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "hall/run_verifier.hpp"
 #include "hall/sample_runs.hpp"
-#include "hall/shipped_scores.hpp"
 #include "levels/passwords.hpp"
 #include "support/headless_play.hpp"
-#include "support/in_scratch_folder.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace hk {
 namespace {
@@ -26,15 +26,7 @@ std::string PasswordStart(int level) {
          "\nkey enter\nkey up 3\nkey space\n";
 }
 
-class RunRule : public test::InScratchFolder {
- protected:
-  void SetUp() override {
-    InScratchFolder::SetUp();
-    std::ofstream(dir() / "taxi.top", std::ios::binary) << ShippedScores();
-  }
-};
-
-TEST_F(RunRule, WholeGameScoresWhatTheGameEntersIntoTaxiTop) {
+TEST(RunRule, WholeGameScoresWhatTheGameEntersIntoTaxiTop) {
   const std::string script = test::ReadFile(test::SourceDir() / "tests/replays/game.script");
   const RunOutcome run = VerifyRun(script);
   ASSERT_EQ(run.verdict, RunVerdict::Verified) << run.message;
@@ -63,7 +55,7 @@ TEST_F(RunRule, WholeGameScoresWhatTheGameEntersIntoTaxiTop) {
   EXPECT_GE(run.frames, cut.frames);
 }
 
-TEST_F(RunRule, TheSameKeysWrittenAnotherWayAreTheSameRun) {
+TEST(RunRule, TheSameKeysWrittenAnotherWayAreTheSameRun) {
   const RunOutcome plain = VerifyRun(ShortGame());
   ASSERT_EQ(plain.verdict, RunVerdict::Verified) << plain.message;
   EXPECT_EQ(plain.level, 1);
@@ -97,7 +89,7 @@ TEST_F(RunRule, TheSameKeysWrittenAnotherWayAreTheSameRun) {
   EXPECT_NE(otherClock.sha256, plain.sha256);
 }
 
-TEST_F(RunRule, APasswordGameStartsAndEndsAtItsLevel) {
+TEST(RunRule, APasswordGameStartsAndEndsAtItsLevel) {
   std::string script = PasswordStart(12);
   for (int i = 0; i < 6; ++i) script += "key space\nkey down 100\nidle 300\n";
   const RunOutcome run = VerifyRun(script);
@@ -108,7 +100,7 @@ TEST_F(RunRule, APasswordGameStartsAndEndsAtItsLevel) {
   EXPECT_LT(run.frames, run.lastFrame - 15);
 }
 
-TEST_F(RunRule, APracticeRecordingIsKeptAsOne) {
+TEST(RunRule, APracticeRecordingIsKeptAsOne) {
   const RunOutcome run = VerifyRun("# holvikiituri practice recording\n" + ShortGame());
   ASSERT_EQ(run.verdict, RunVerdict::Verified) << run.message;
   EXPECT_TRUE(run.practice);
@@ -119,7 +111,7 @@ TEST_F(RunRule, APracticeRecordingIsKeptAsOne) {
   EXPECT_FALSE(VerifyRun("clock 1\n# practice\n" + ShortGame()).practice);
 }
 
-TEST_F(RunRule, WhatIsNoRunSaysWhy) {
+TEST(RunRule, WhatIsNoRunSaysWhy) {
   RunLimits tight;
   tight.maxFrames = 1000;
   RunLimits noTime;
@@ -153,8 +145,30 @@ TEST_F(RunRule, WhatIsNoRunSaysWhy) {
     EXPECT_NE(run.message.find(c.says), std::string::npos) << run.message;
     EXPECT_TRUE(run.script.empty());
   }
-  std::filesystem::remove(dir() / "taxi.top");
-  EXPECT_EQ(VerifyRun(ShortGame()).verdict, RunVerdict::Failed);
+}
+
+TEST(RunRule, RunsOnThreadsAtOnceEachPlayWithTheShippedTable) {
+  // A table in the working folder that money 0 beats would bring the name entry at the
+  // program's start: the runs never see it.
+  const test::ScratchFolder folder;
+  std::ofstream("taxi.top", std::ios::binary) << "\"Low\",-1,\"Low\",-1,\"Low\",-1\r\n";
+  constexpr int Threads = 8;
+  std::vector<RunOutcome> alone, together(Threads);
+  for (int i = 0; i < Threads; ++i) alone.push_back(VerifyRun(test::ShortGameVariant(i)));
+  std::vector<std::thread> threads;
+  for (int i = 0; i < Threads; ++i) {
+    threads.emplace_back([&, i] { together[i] = VerifyRun(test::ShortGameVariant(i)); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < Threads; ++i) {
+    ASSERT_EQ(alone[i].verdict, RunVerdict::Verified) << alone[i].message;
+    EXPECT_EQ(alone[i].frames, alone[0].frames + i);
+    EXPECT_EQ(together[i].sha256, alone[i].sha256);
+    EXPECT_EQ(together[i].frames, alone[i].frames);
+    EXPECT_EQ(together[i].script, alone[i].script);
+  }
+  EXPECT_EQ(alone[0].sha256, VerifyRun(ShortGame()).sha256);
+  EXPECT_EQ(test::ReadFile("taxi.top"), "\"Low\",-1,\"Low\",-1,\"Low\",-1\r\n");
 }
 
 }  // namespace
