@@ -13,6 +13,7 @@
 #include <boost/beast/http.hpp>
 #include <csignal>
 #include <exception>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -37,8 +38,9 @@ using tcp = net::ip::tcp;
 constexpr std::size_t MaxHeaderBytes = 16 * 1024;
 // What a request other than a post may carry.
 constexpr std::size_t MaxOtherBodyBytes = 16 * 1024;
-// Connections at once; more are closed as they come.
-constexpr int MaxConnections = 1024;
+// Connections at once; more are closed as they come. Each may hold a post's body while it is
+// read, so this also bounds the memory that readers take.
+constexpr int MaxConnections = 512;
 // Posts waiting for a replay, beyond those being played.
 constexpr std::size_t MaxQueuedRuns = 256;
 // I/O threads: reading, writing and the store's quick queries. The replays have their own.
@@ -105,8 +107,8 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void onHeader(beast::error_code ec, std::size_t) {
-    // A slow or broken client, or one that has gone: nothing to answer.
     if (ec == http::error::header_limit) return answerAndClose(ErrorReply(431, "headers too long"));
+    // A slow or broken client, or one that has gone: nothing to answer.
     if (ec) return close();
     const auto& req = parser_->get();
     target_ =
@@ -163,13 +165,20 @@ class Session : public std::enable_shared_from_this<Session> {
                                                               : "this request takes no body");
   }
 
-  // The store's answer, or 503 while it cannot be reached.
+  // The answer, or 503 while the store cannot be reached (what it said goes to the log, not to
+  // the client), or 500 for anything else that went wrong.
   template <typename Call>
   static HallReply guarded(Call call) {
     try {
       return call();
     } catch (const StoreError& e) {
-      return ErrorReply(503, std::string("the board's store is not available: ") + e.what());
+      std::cerr << "holvikiituri-hall: " << e.what() << std::endl;
+      return ErrorReply(503, "the board's store is not available");
+    } catch (const std::bad_alloc&) {
+      return ErrorReply(503, "out of memory");
+    } catch (const std::exception& e) {
+      std::cerr << "holvikiituri-hall: " << e.what() << std::endl;
+      return ErrorReply(500, "the hall failed");
     }
   }
 
@@ -179,13 +188,8 @@ class Session : public std::enable_shared_from_this<Session> {
     auto submission = std::make_shared<Submission>(std::move(std::get<Submission>(read)));
     parser_->get().body().clear();
     const bool queued = hall_.pool.submit([self = shared_from_this(), submission] {
-      HallReply reply = guarded([&] {
-        try {
-          return RunReply(self->hall_.store, *submission, self->hall_.settings.limits);
-        } catch (const std::bad_alloc&) {
-          return ErrorReply(503, "out of memory");
-        }
-      });
+      HallReply reply = guarded(
+          [&] { return RunReply(self->hall_.store, *submission, self->hall_.settings.limits); });
       net::post(self->stream_.get_executor(),
                 [self, r = std::move(reply)]() mutable { self->answer(std::move(r)); });
     });
