@@ -105,6 +105,9 @@ pg_conn* PostgresStore::connection() {
     conn_ = nullptr;
     throw StoreError("postgresql: cannot connect: " + message);
   }
+  // The server's notices ("already exists, skipping") are no news to the hall's log.
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
   return conn_;
 }
 
