@@ -25,9 +25,9 @@ import tempfile
 CODE_FOLDERS = ["src/screens", "src/game", "src/scores", "src/program"]
 PAGE_FOLDER = "src/backend/web/page"
 
-# Literals in the code folders that are no text to translate: the tune strings, and any literal
-# without a letter (the title's frame of dashes).
-NOT_TEXT = re.compile(r"PlayTune\s*\(\s*$")
+# Literals in the code folders that are no text to translate: the tune strings, file names, and
+# any literal without a letter (the title's frame of dashes).
+NOT_TEXT = re.compile(r"(?:PlayTune\s*\(|FileName\s*=)\s*$")
 LETTER = re.compile(r"[^\W\d_]")
 
 HEADER = """\
@@ -110,8 +110,19 @@ def cpp_literals(text):
     return found
 
 
+def field_of(text, start):
+    """The width N of the field a message is printed in, where its statement is
+    PrintInField(..., N); None otherwise."""
+    head = max(text.rfind(";", 0, start), text.rfind("{", 0, start), text.rfind("}", 0, start))
+    end = text.find(";", start)
+    statement = text[head + 1:end]
+    m = re.fullmatch(r"\s*PrintInField\s*\(.*,\s*(\d+)\s*\)\s*", statement, re.DOTALL)
+    return int(m.group(1)) if m else None
+
+
 def code_messages(root, refusals):
-    """{message (UTF-8 str): [places]} of the game's code; bare texts go to refusals."""
+    """{message (UTF-8 str): Message} of the game's code, in the order they appear; bare texts
+    go to refusals."""
     messages = {}
     for folder in CODE_FOLDERS:
         for dirpath, _, files in sorted(os.walk(os.path.join(root, folder))):
@@ -129,7 +140,8 @@ def code_messages(root, refusals):
                         if not raw:
                             refusals.append("%s: an empty message" % where)
                             continue
-                        messages.setdefault(raw.decode("cp437"), []).append(where)
+                        message = messages.setdefault(raw.decode("cp437"), Message())
+                        message.add(rel, field_of(text, start))
                     elif LETTER.search(raw.decode("cp437")) and not NOT_TEXT.search(before):
                         refusals.append("%s: the text \"%s\" is printed without the catalogue "
                                         "(Translated or MessageText)" %
@@ -137,8 +149,22 @@ def code_messages(root, refusals):
     return messages
 
 
+class Message:
+    """Where a message is used, by file, and the fields it is printed in."""
+
+    def __init__(self):
+        self.files = []
+        self.fields = []
+
+    def add(self, path, field):
+        if path not in self.files:
+            self.files.append(path)
+        if field is not None and field not in self.fields:
+            self.fields.append(field)
+
+
 def page_messages(root):
-    """{message: [places]} of the page and the viewer: words("...") in their scripts and the
+    """{message: Message} of the page and the viewer: words("...") in their scripts and the
     elements marked data-words in their HTML."""
     messages = {}
     folder = os.path.join(root, PAGE_FOLDER)
@@ -160,9 +186,8 @@ def page_messages(root):
                     places.append((m.start(3), m.group(3).strip()))
                 places += [(m.start(2) + a.start(2), a.group(2))
                            for a in attribute.finditer(m.group(2))]
-        for offset, message in places:
-            where = "%s:%d" % (rel, text.count("\n", 0, offset) + 1)
-            messages.setdefault(message, []).append(where)
+        for _, message in places:
+            messages.setdefault(message, Message()).add(rel, None)
     return messages
 
 
@@ -174,14 +199,20 @@ def po_string(s):
 def template(root):
     refusals = []
     messages = code_messages(root, refusals)
-    for message, places in page_messages(root).items():
-        messages.setdefault(message, []).extend(places)
+    for text, message in page_messages(root).items():
+        kept = messages.setdefault(text, Message())
+        for path in message.files:
+            kept.add(path, None)
     if refusals:
         raise Refusal("\n".join(refusals))
     out = [HEADER]
-    for message in sorted(messages, key=lambda m: messages[m][0]):
-        out.append("#: " + " ".join(messages[message]) + "\n")
-        out.append("msgid %s\nmsgstr \"\"\n" % po_string(message))
+    for text, message in messages.items():
+        entry = ""
+        for field in message.fields:
+            entry += "#. printed in a field of %d cells: keep the translation within it\n" % field
+        entry += "#: " + " ".join(message.files) + "\n"
+        entry += "msgid %s\nmsgstr \"\"\n" % po_string(text)
+        out.append(entry)
     return "\n".join(out)
 
 

@@ -37,7 +37,9 @@ inline std::string_view Translated(const Catalogue& catalogue, std::string_view 
 
 // Marks a message where it stands in a table, to be passed through Translated when it is
 // printed; the catalogue's template is made from these marks and the Translated calls.
-constexpr std::string_view MessageText(std::string_view message) { return message; }
+constexpr std::string_view MessageText(std::string_view message) {
+  return message;
+}
 
 // Every language the game has: Finnish first, then the compiled catalogues by code.
 std::span<const Catalogue> Catalogues();
