@@ -6,8 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/chosen_language.hpp"
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "app/taxi_icon.hpp"
 #include "backend/sdl/sdl_backend.hpp"
 #include "input/recorder.hpp"
@@ -106,7 +106,7 @@ int RunInWindow(const Options& options) {
 
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<Services>(*top);
-  services->catalogue = ChosenCatalogue(options);
+  ApplyOptions(*services, options);
   auto g = std::make_unique<GameState>();
   try {
     runProgram(*g, *services);

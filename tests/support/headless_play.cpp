@@ -74,6 +74,7 @@ void RunHere(PlayResult& result, Counter& counter, const PlaySetup& setup) {
   // The services hold the whole surface; they live on the heap.
   result.services_ = std::make_unique<Services>(counter);
   result.services_->file.SetWriteLimitForTesting(setup.writeLimit);
+  if (setup.prepare) setup.prepare(*result.services_);
   try {
     result.waiting = runProgram(*result.state_, *result.services_).waiting;
   } catch (const ErrorReport& report) {

@@ -7,6 +7,7 @@
 // tests, the throughput benchmark, the autopilot and the soak run all play through here.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ struct PlaySetup {
   long writeLimit = -1;
   // Read back every entry of the run's folder after the run into PlayResult::files.
   bool readFiles = false;
+  // Called with the fresh services before the program starts (a catalogue, for one); may be
+  // empty.
+  std::function<void(Services&)> prepare;
 };
 
 // The error report that stopped a run.
