@@ -69,4 +69,18 @@ int RunHeadless(const Options& options) {
   return status;
 }
 
+HeadlessEnd PlayHeadless(Script script, FileStore& files) {
+  HeadlessEnd end;
+  end.state = std::make_unique<GameState>();
+  end.backend = std::make_unique<HeadlessBackend>(std::move(script));
+  end.services = std::make_unique<Services>(*end.backend, files);
+  try {
+    end.waiting = runProgram(*end.state, *end.services).waiting;
+  } catch (const ErrorReport& report) {
+    end.errorNumber = report.number();
+    end.error = report.what();
+  }
+  return end;
+}
+
 }  // namespace hk

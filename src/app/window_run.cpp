@@ -9,6 +9,7 @@
 #include "app/exit_status.hpp"
 #include "app/run_options.hpp"
 #include "app/taxi_icon.hpp"
+#include "backend/sdl/message_box.hpp"
 #include "backend/sdl/sdl_backend.hpp"
 #include "input/recorder.hpp"
 #include "input/recording_backend.hpp"
