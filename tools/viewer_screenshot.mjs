@@ -16,7 +16,7 @@ if (!out) {
 }
 const hover = options.includes('--hover') ? options[options.indexOf('--hover') + 1].split(',').map(Number) : null;
 const { server, url } = await serve({ '/': resolve(site), '/scripts/': dirname(resolve(script)) });
-const browser = await puppeteer.launch({ executablePath: process.env.HK_CHROMIUM || '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+const browser = await puppeteer.launch({ executablePath: process.env.HK_CHROMIUM || '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--lang=fi-FI', '--accept-lang=fi-FI,fi'] });
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1720, height: 1090 });
