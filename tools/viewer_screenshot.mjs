@@ -1,6 +1,6 @@
-// A screenshot of the frame viewer, as in the README: the viewer on one frame of a script,
-// optionally with the picture of the frame before under the marks and the tip of the probe at
-// a point shown.
+// A screenshot of the frame viewer, as in docs/running-and-inspecting.md: the viewer on one
+// frame of a script, optionally with the picture of the frame before under the marks and the
+// tip of the probe at a point shown. The browser is Finnish, as the picture has always been.
 //   node tools/viewer_screenshot.mjs SITE SCRIPT FRAME OUT.png [--previous] [--hover X,Y]
 // SITE is a built site (scripts/web build DIR); SCRIPT an input script file.
 import { dirname, basename, resolve } from 'node:path';
