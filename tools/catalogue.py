@@ -166,7 +166,7 @@ class Message:
 
 def page_messages(root):
     """{message: Message} of the page and the viewer: words('...') in their scripts, and in
-    their HTML the title and the elements marked data-words."""
+    the HTML of each page that loads words.js the title and the elements marked data-words."""
     messages = {}
     folder = os.path.join(root, PAGE_FOLDER)
     if not os.path.isdir(folder):
@@ -182,7 +182,7 @@ def page_messages(root):
         places = []
         if name.endswith(".js"):
             places = [(m.start(), m.group(1).replace("\\'", "'")) for m in call.finditer(text)]
-        elif name.endswith(".html"):
+        elif name.endswith(".html") and 'src="words.js"' in text:
             places += [(m.start(1), m.group(1)) for m in title.finditer(text)]
             for m in marked.finditer(text):
                 if LETTER.search(m.group(3)):
