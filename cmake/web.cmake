@@ -41,6 +41,14 @@ set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js viewer.html viewer
 foreach(f ${HK_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/src/backend/web/page/${f} ${CMAKE_BINARY_DIR}/site/${f} COPYONLY)
 endforeach()
+# The page's and the viewer's words in every language, from the same catalogues as the game's.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/words.js
+  COMMAND ${HK_PYTHON} ${CMAKE_SOURCE_DIR}/tools/catalogue.py page ${CMAKE_BINARY_DIR}/site/words.js
+    ${HK_CATALOGUES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/catalogue.py ${HK_CATALOGUES}
+  COMMENT "Compiling the page's words"
+  VERBATIM)
+add_custom_target(holvikiituri_words ALL DEPENDS ${CMAKE_BINARY_DIR}/site/words.js)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-32.png
   ${CMAKE_BINARY_DIR}/site/favicon.png COPYONLY)
 

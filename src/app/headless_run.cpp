@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "input/script.hpp"
 #include "inspect/dumps.hpp"
@@ -40,6 +41,7 @@ int RunHeadless(const Options& options) {
   }
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<Services>(*backend);
+  ApplyOptions(*services, options);
   auto g = std::make_unique<GameState>();
   ScreenId running = ScreenId::ProgramStart;
   if (frames) frames->watch(*g, *services, running);

@@ -11,7 +11,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/static_server.mjs';
 import {
-  chromium, e2eDir, nativeProgram, readIndexedPng, replayDir, runHeadless, scratchFolder,
+  chromium, e2eDir, FinnishBrowser, nativeProgram, readIndexedPng, replayDir, runHeadless, scratchFolder,
   openPage, setUpFolder, siteDir,
 } from './support.mjs';
 
@@ -21,16 +21,16 @@ const Viewport = { width: 1400, height: 1100 };
 const Width = 640, Height = 480;
 let browser, server, siteUrl, madeDir;
 
-// Runs `scriptText` natively in a scratch folder (set up as an end-to-end script says); the
-// picture (colour indices and palette) and the files left.
-async function native(scriptText, scores = null) {
+// Runs `scriptText` natively in a scratch folder (set up as an end-to-end script says), with
+// the options `more`; the picture (colour indices and palette) and the files left.
+async function native(scriptText, scores = null, more = []) {
   const folder = await scratchFolder('browser');
   try {
     await setUpFolder(folder, scriptText);
     if (scores !== null) await writeFile(join(folder, 'taxi.top'), scores);
     const script = join(folder, 'input.script');
     await writeFile(script, scriptText);
-    const run = await runHeadless(nativeProgram, script, folder);
+    const run = await runHeadless(nativeProgram, script, folder, true, more);
     assert.equal(run.status, 0, run.stderr.toString());
     return { png: readIndexedPng(run.files['screen.png']), files: run.files };
   } finally {
@@ -91,7 +91,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     browser = await puppeteer.launch({
       executablePath: chromium,
       headless: true,
-      args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+      args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', ...FinnishBrowser],
     });
   });
   after(async () => {
@@ -238,6 +238,27 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     await page.waitForFunction(() => window.holvikiituri.errorText !== null);
     assert.equal(await page.evaluate(() => window.holvikiituri.errorText),
       'Error 53: File not found: taxi.top (in /)');
+    await page.closeAll();
+  });
+
+  it('follows the browser\'s language, and keeps the language switched to', async () => {
+    const script = await readFile(join(e2eDir, 'start_to_menu.script'), 'utf8');
+    const english = await native(script, null, ['--language', 'en']);
+    const finnish = await native(script);
+    const words = (page) => page.evaluate(() => [
+      document.documentElement.lang, document.getElementById('mute').textContent,
+      document.getElementById('fullscreen').title, document.getElementById('language').textContent,
+      document.getElementById('language').hidden]);
+    const page = await openPage(browser, Viewport, ['de-DE', 'en-GB', 'fi']);
+    await page.goto(siteUrl);
+    await expectPicture(page, english.png, 'main menu in English');
+    assert.deepEqual(await words(page), ['en', 'Sound off', 'Full screen (Alt+Enter)', 'Suomeksi', false]);
+    await Promise.all([page.waitForNavigation(), page.click('#language')]);
+    await expectPicture(page, finnish.png, 'main menu in Finnish');
+    assert.deepEqual(await words(page), ['fi', 'Ääni pois', 'Koko näyttö (Alt+Enter)', 'In English', false]);
+    await page.goto(siteUrl);
+    await expectPicture(page, finnish.png, 'main menu in Finnish after a reload');
+    assert.equal(await page.evaluate(() => localStorage.getItem('holvikiituri:language')), 'fi');
     await page.closeAll();
   });
 

@@ -21,6 +21,9 @@
   const errorBox = document.getElementById('error');
   const messageBox = document.getElementById('message');
   const muteButton = document.getElementById('mute');
+  const site = window.holvikiituriSite;
+  site.translatePage(document);
+  site.languageSwitch(document.getElementById('language'));
 
   // What tests and measurements read: frames of play so far (once the game runs), pictures
   // drawn, when the first was drawn (ms since navigation), the end and any error report.
@@ -99,7 +102,7 @@
   try { muted = localStorage.getItem(MuteKey) === '1'; } catch (e) { /* no storage */ }
 
   function showMute() {
-    muteButton.textContent = muted ? 'Ääni päälle' : 'Ääni pois';
+    muteButton.textContent = muted ? words('Ääni päälle') : words('Ääni pois');
     muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
   }
   showMute();
@@ -245,10 +248,11 @@
   // --- the program --------------------------------------------------------------------------
 
   async function run() {
-    const args = [];
+    // The game's texts in the page's language.
+    const args = ['--language', site.language];
     const play = new URLSearchParams(location.search).get('play');
     if (play !== null) {
-      window.Module.FS.writeFile(PlayScript, await window.holvikiituriSite.fetchScript(play));
+      window.Module.FS.writeFile(PlayScript, await site.fetchScript(play));
       args.push('--play', PlayScript);
     }
     window.Module.callMain(args);
