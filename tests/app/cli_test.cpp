@@ -279,22 +279,74 @@ TEST_F(Cli, EchoedTextHasNoControlBytes) {
   EXPECT_NE(badOption.err.find("\\x1B]0;title\\x07"), std::string::npos) << badOption.err;
 }
 
-// SIGTERM and SIGINT end a headless run as the end of its script does: status 0, and the
-// dumps are written; before, the signal killed the run on the spot.
-TEST_F(Cli, StopSignalsEndAHeadlessRunCleanly) {
+// A stop signal (SIGTERM, SIGINT, and SIGHUP from a closed terminal) ends every kind of run as
+// the end of its script does: status 0, the dumps and the recording written, nothing half
+// written left. SIGPIPE sent from outside changes nothing: a run lives on until it is stopped.
+// SIGHUP and SIGPIPE used to kill the run on the spot (129 and 141), without its dumps.
+TEST_F(Cli, StopSignalsEndEveryKindOfRunCleanly) {
   WriteBytesTo(dir_ / "taxi.top", Table);
   WriteBytesTo(dir_ / "long.script", "idle 1000000000\n");
-  for (const int signal : {SIGTERM, SIGINT}) {
-    fs::remove(dir_ / "s.json");
-    const pid_t pid = Start({"--headless", "--play", "long.script", "--dump-state", "s.json"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    EXPECT_NE(test::ReadFile(dir_ / "s.json").find("\"screen\": \"runMainMenu\""),
-              std::string::npos);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const struct Run {
+    const char* name;
+    std::vector<std::string> args;
+    const char* output;   // what the run must have written once stopped
+    const char* content;  // what that file holds
+  } runs[] = {
+      {"headless",
+       {"--headless", "--play", "long.script", "--dump-state", "s.json"},
+       "s.json",
+       "\"screen\": \"runMainMenu\""},
+      {"frame dumps",
+       {"--headless", "--play", "long.script", "--dump-frames", "1..999999", "frames",
+        "--dump-state", "s.json"},
+       "s.json",
+       "\"screen\": \"runMainMenu\""},
+      {"window",
+       {"--mute", "--play", "long.script", "--record", "rec.script"},
+       "rec.script",
+       "\nclock "},
+  };
+  const struct Signal {
+    int number;
+    bool stops;
+  } signals[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGPIPE, false}};
+  for (const Run& run : runs) {
+    for (const Signal& signal : signals) {
+      SCOPED_TRACE(std::string(run.name) + ", signal " + std::to_string(signal.number));
+      fs::remove(dir_ / run.output);
+      fs::remove_all(dir_ / "frames");
+      const pid_t pid = Start(run.args);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ::kill(pid, signal.number);
+      int status = 0;
+      if (!signal.stops) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the run ended";
+        ::kill(pid, SIGTERM);
+      }
+      ::waitpid(pid, &status, 0);
+      const std::string err = test::ReadFile(dir_ / "err.txt");
+      if (err.find("has no window") != std::string::npos) break;
+      EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << err;
+      EXPECT_NE(test::ReadFile(dir_ / run.output).find(run.content), std::string::npos);
+      std::vector<std::string> left = Files();
+      if (fs::exists(dir_ / "frames")) {
+        std::size_t png = 0, json = 0;
+        for (const auto& e : fs::directory_iterator(dir_ / "frames")) {
+          const std::string ext = e.path().extension();
+          (ext == ".png" ? png : json) += ext == ".png" || ext == ".json" ? 1 : 0;
+          left.push_back(e.path().filename());
+        }
+        EXPECT_GT(png, 0u);
+        EXPECT_EQ(png, json) << "a frame without its other half";
+      }
+      for (const std::string& name : left) {
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+      }
+    }
   }
 }
 
