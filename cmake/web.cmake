@@ -20,7 +20,7 @@ add_custom_command(TARGET holvikiituri POST_BUILD
 
 # The page: the web backend, the browser's run of the program, ASYNCIFY so that the game's
 # loops can sleep, the shipped high-score table inside the module. The same module serves the
-# frame viewer (viewer.html, src/app/viewer_api.cpp), which calls it without running main.
+# frame viewer (viewer.html, src/inspect/viewer_api.cpp), which calls it without running main.
 file(GLOB HK_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/*.cpp)
 function(hk_web_module target dir)
   add_executable(${target} ${ARGN} ${HK_WEB_SOURCES})
@@ -32,7 +32,7 @@ function(hk_web_module target dir)
     "-sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString"
     "--embed-file=${CMAKE_SOURCE_DIR}/data/taxi.top@/shipped/taxi.top")
 endfunction()
-hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src/app/viewer_api.cpp)
+hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src/inspect/viewer_api.cpp)
 # The module without the viewer's part, only for the figure of what the viewer adds.
 hk_web_module(holvikiituri_web_without_viewer ${CMAKE_BINARY_DIR}/without-viewer src/app/web_main.cpp)
 set_target_properties(holvikiituri_web_without_viewer PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -26,13 +26,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/dispatcher.hpp"
 #include "autopilot/pilot.hpp"
 #include "autopilot/routes.hpp"
 #include "core/colours.hpp"
 #include "game/frame.hpp"
 #include "game/intro.hpp"
 #include "levels/passwords.hpp"
+#include "program/dispatcher.hpp"
 #include "scores/high_scores.hpp"
 #include "support/headless_play.hpp"
 #include "support/scratch_folder.hpp"

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/dispatcher.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
 #include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
+#include "program/dispatcher.hpp"
 
 namespace {
 

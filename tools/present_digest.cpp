@@ -13,13 +13,13 @@
 #include <string>
 #include <utility>
 
-#include "app/dispatcher.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "core/game_state.hpp"
 #include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "platform/surface/screen.hpp"
+#include "program/dispatcher.hpp"
 
 namespace {
 

@@ -2,20 +2,10 @@
 // The command line of the game.
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "inspect/frame_range.hpp"
 
 namespace hk {
-
-// A range of frames, FIRST..LAST, both counted in polls from the script's start (the first is
-// 1). Empty (first 0) when not asked for.
-struct FrameRange {
-  int first = 0;
-  int last = 0;
-  bool empty() const { return first == 0; }
-  bool contains(int frame) const { return frame >= first && frame <= last; }
-};
-// The largest frame number: the dump files are named with six digits.
-constexpr int MaxFrameNumber = 999999;
 
 struct Options {
   bool headless = false;
@@ -34,13 +24,7 @@ struct Options {
 
 // Parses argv. On a bad command line returns nothing and sets `error` to a one-line message.
 std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error);
-// The files the options name, as the run will meet them: false, with a message, when an output
-// (--dump-screen, --dump-state, --record) would overwrite the input script, taxi.top or
-// another output.
-bool CheckOutputFiles(const Options& options, std::string& error);
 // The text of --help.
 std::string HelpText();
-// "FIRST..LAST" with 1 <= FIRST <= LAST <= MaxFrameNumber; nothing for anything else.
-std::optional<FrameRange> ParseFrameRange(std::string_view text);
 
 }  // namespace hk

@@ -4,16 +4,16 @@
 #include <memory>
 #include <utility>
 
-#include "app/dispatcher.hpp"
-#include "app/dumps.hpp"
 #include "app/exit_status.hpp"
-#include "app/frame_dumps.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "input/script.hpp"
+#include "inspect/dumps.hpp"
+#include "inspect/frame_dumps.hpp"
 #include "platform/backend/stop_signal.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "platform/text/printable_text.hpp"
+#include "program/dispatcher.hpp"
 
 namespace hk {
 
@@ -65,6 +65,20 @@ int RunHeadless(const Options& options) {
     status = ExitErrorReport;
   }
   return status;
+}
+
+HeadlessEnd PlayHeadless(Script script, FileStore& files) {
+  HeadlessEnd end;
+  end.state = std::make_unique<GameState>();
+  end.backend = std::make_unique<HeadlessBackend>(std::move(script));
+  end.services = std::make_unique<Services>(*end.backend, files);
+  try {
+    end.waiting = runProgram(*end.state, *end.services).waiting;
+  } catch (const ErrorReport& report) {
+    end.errorNumber = report.number();
+    end.error = report.what();
+  }
+  return end;
 }
 
 }  // namespace hk

@@ -6,6 +6,7 @@
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/headless_run.hpp"
+#include "app/output_files.hpp"
 #include "platform/text/printable_text.hpp"
 #ifdef HK_HAVE_WINDOW
 #include "app/window_module.hpp"

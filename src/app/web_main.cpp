@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "app/command_line.hpp"
-#include "app/dispatcher.hpp"
 #include "app/exit_status.hpp"
 #include "backend/web/web_backend.hpp"
 #include "input/recorder.hpp"
@@ -23,6 +22,7 @@
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "platform/text/printable_text.hpp"
+#include "program/dispatcher.hpp"
 
 namespace {
 

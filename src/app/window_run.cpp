@@ -6,9 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/dispatcher.hpp"
 #include "app/exit_status.hpp"
 #include "app/taxi_icon.hpp"
+#include "backend/sdl/message_box.hpp"
 #include "backend/sdl/sdl_backend.hpp"
 #include "input/recorder.hpp"
 #include "input/recording_backend.hpp"
@@ -17,6 +17,7 @@
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "platform/text/printable_text.hpp"
+#include "program/dispatcher.hpp"
 
 namespace hk {
 

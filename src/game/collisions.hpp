@@ -6,10 +6,10 @@
 
 namespace hk {
 
-// Frame step 12: border, exit gap, top exit, red probes, pad, pick-up, landing and corner
-// probes. Returns Continue, Crash or TopExit (level already raised, screen cleared).
+// Right after the taxi is drawn: border, exit gap, top exit, red probes, pad, pick-up, landing
+// and corner probes. Returns Continue, Crash or TopExit (level already raised, screen cleared).
 Flow surfacesFirstGroup(GameState& g, Services& s);
-// Frame step 14: bounce and teleport probes.
+// After the level's walls are drawn: bounce and teleport probes.
 void surfacesSecondGroup(GameState& g, Services& s);
 
 }  // namespace hk

@@ -16,7 +16,7 @@
 namespace hk {
 namespace {
 
-// Step 9: one key, and the tests that may act on it, in their order.
+// The frame's one key, and the tests that may act on it, in their order.
 Flow applyKey(GameState& g, Services& s, const KeyCode& key) {
   if (key.is('q')) return Flow::Quit;
   if (key.isExtended(ScanUp)) {
@@ -109,6 +109,7 @@ Flow playFrame(GameState& g, Services& s) {
   g.gravity = 0.0001f;
   g.liftThrust = 0.01f;
 
+  // The status lines come before the test, so the frame that ends the game shows no taxi left.
   printStatus(g, sc);
   if (g.taxisLeft == 0) return Flow::GameOver;
 
@@ -116,6 +117,7 @@ Flow playFrame(GameState& g, Services& s) {
   PrintText(sc, g.passengerAboard == 0 ? "- Hei taksi!!!   " : "- Haluan Yl\x94s!   ");
   EndLine(sc);
 
+  // Erased before the key: the take-off probe reads the screen with the legs and feet wiped.
   eraseTaxi(g, sc);
 
   const KeyCode key = s.keyboard.PollKey();
@@ -126,6 +128,11 @@ Flow playFrame(GameState& g, Services& s) {
   g.taxiY = g.taxiY + g.velY;
   g.taxiX = g.taxiX + g.velX;
 
+  // From here on every probe reads what was drawn before it: the taxi; the border and the pad
+  // over it, then their probes (the red ones see the level's walls as the frame before drew
+  // them); the level's walls over the taxi, with their own probes; the bounce and teleport
+  // probes, which see those walls; and last the passenger, whose head probe sees the taxi. A
+  // crash or the top exit leaves the rest of the frame undone.
   drawTaxi(g, sc);
 
   Flow flow = surfacesFirstGroup(g, s);

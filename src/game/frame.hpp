@@ -9,7 +9,7 @@ namespace hk {
 
 // The level start values, in their order.
 void applyLevelStartValues(GameState& g);
-// One pass of the frame loop, steps 1 to 15. Returns Continue, or how play ended.
+// One pass of the frame loop. Returns Continue, or how play ended.
 Flow playFrame(GameState& g, Services& s);
 // Play: the level start values when newLevel, then frames until one does not continue.
 // Returns the next screen (Crash, LevelStart, GameOver, CheckHighScores) or Stopped.

@@ -4,7 +4,8 @@
 
 namespace hk {
 
-// Frame step 15: run-over test, new place, erase while aboard, figure and arm swing.
+// Last in the frame, so that the head probe sees the taxi just drawn: run-over test, new place,
+// erase while aboard, figure and arm swing.
 void updatePassenger(GameState& g, Services& s);
 
 }  // namespace hk

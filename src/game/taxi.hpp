@@ -5,7 +5,8 @@
 
 namespace hk {
 
-void eraseTaxi(GameState& g, Screen& screen);  // frame step 8; ends with thrustDir := 0
-void drawTaxi(GameState& g, Screen& screen);   // frame step 11; advances flameColor
+// The frame erases the taxi where it stands before it reads the key, and draws it after the move.
+void eraseTaxi(GameState& g, Screen& screen);  // ends with thrustDir := 0
+void drawTaxi(GameState& g, Screen& screen);   // advances flameColor
 
 }  // namespace hk

@@ -6,7 +6,8 @@
 
 namespace hk {
 
-// Frame step 13. Returns Continue or Crash.
+// Runs in the frame between the two groups of surface probes: the walls are drawn over the taxi
+// just drawn, and the red probes of the next frame see them. Returns Continue or Crash.
 Flow updateLevel(GameState& g, Services& s);
 
 }  // namespace hk

@@ -1,6 +1,7 @@
 #pragma once
 // The platform services that game code is handed, explicitly, in every call.
 #include "platform/backend/backend.hpp"
+#include "platform/files/file_store.hpp"
 #include "platform/files/sequential_file.hpp"
 #include "platform/keys/keyboard.hpp"
 #include "platform/random/random_numbers.hpp"
@@ -10,7 +11,10 @@
 namespace hk {
 
 struct Services {
+  // The game's files are those of the working folder, or those of `files`, which outlives
+  // the services.
   explicit Services(Backend& b) : backend(b), keyboard(b, screen), tunes(b) {}
+  Services(Backend& b, FileStore& files) : backend(b), keyboard(b, screen), tunes(b), file(files) {}
 
   Backend& backend;
   Screen screen;

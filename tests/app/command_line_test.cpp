@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,16 @@ TEST(CommandLine, AcceptsTheOptions) {
          o.dumpFrames = {1, 1};
          o.dumpFramesFolder = "f";
        })},
+      // A value may start with one dash; only "--" starts the next option.
+      {{"--play", "-x"}, with([](Options& o) { o.playFile = "-x"; })},
+      {{"--headless", "--play", "s", "--dump-frames", "1..2", "-d"}, with([](Options& o) {
+         o.headless = true;
+         o.playFile = "s";
+         o.dumpFrames = {1, 2};
+         o.dumpFramesFolder = "-d";
+       })},
       {{"--help"}, with([](Options& o) { o.help = true; })},
+      {{"-h"}, with([](Options& o) { o.help = true; })},
       {{"--version"}, with([](Options& o) { o.version = true; })},
       // Help and version do not need the rest to fit together.
       {{"--headless", "--help"}, with([](Options& o) { o.headless = o.help = true; })},
@@ -128,6 +138,53 @@ TEST(CommandLine, RejectsBadCommandLines) {
   }
 }
 
+// The messages word for word, and which one wins when a command line has more than one fault.
+TEST(CommandLine, SaysExactlyWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--bogus=3"}, "unknown option --bogus=3 (see --help)"},
+      {{"-h=x"}, "unknown option -h=x (see --help)"},
+      {{""}, "unexpected argument \"\" (see --help)"},
+      {{"--help=x"}, "--help takes no value"},
+      // A value to a switch is refused before the switch is found twice.
+      {{"--mute", "--mute=1"}, "--mute takes no value"},
+      // Both spellings of one option count as one.
+      {{"--help", "-h"}, "-h is given twice"},
+      // An option given twice is refused before its value is read.
+      {{"--scale", "3", "--scale=x"}, "--scale is given twice"},
+      {{"--play", "a", "--play="}, "--play is given twice"},
+      {{"--scale="}, "--scale needs a value"},
+      {{"--scale", "--mute"}, "--scale needs a value"},
+      {{"--play", ""}, "--play needs a value"},
+      {{"--scale", "101"}, "--scale needs a whole number from 1 to 100, not \"101\""},
+      {{"--scale", "+3"}, "--scale needs a whole number from 1 to 100, not \"+3\""},
+      {{"--dump-frames", "0..3", "d"},
+       "--dump-frames needs a range FIRST..LAST of frames from 1 to 999999, FIRST not above LAST, "
+       "not \"0..3\""},
+      {{"--dump-frames=1..2"}, "--dump-frames needs a folder after the range"},
+      {{"--dump-frames", "1..2", ""}, "--dump-frames needs a folder after the range"},
+      {{"--dump-frames", "--mute"}, "--dump-frames needs a value"},
+      // Every word is read before help, version or the checks between options count.
+      {{"--version", "--bogus"}, "unknown option --bogus (see --help)"},
+      {{"--headless", "--bogus"}, "unknown option --bogus (see --help)"},
+      // The checks between options, in their order.
+      {{"--record", "r", "--headless"}, "--headless needs --play FILE"},
+      {{"--headless", "--play", "s", "--record", "r"},
+       "--record needs the window; it cannot be used with --headless"},
+      {{"--dump-screen", "a.png", "--dump-frames", "1..2", "d"}, "--dump-frames needs --headless"},
+      {{"--dump-screen", "a.png", "--dump-state", "b.json"}, "--dump-screen needs --headless"},
+      {{"--dump-state", "a.json"}, "--dump-state needs --headless"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error)) << testing::PrintToString(c.args);
+    EXPECT_EQ(error, c.error) << testing::PrintToString(c.args);
+  }
+}
+
 TEST(CommandLine, FrameRanges) {
   struct Case {
     const char* text;
@@ -161,6 +218,23 @@ TEST(CommandLine, HelpListsEveryOption) {
                              "--dump-frames A..B DIR", "--help", "--version"}) {
     EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
   }
+}
+
+// Every line of the list of options, the help's further lines too, has its text in one column.
+TEST(CommandLine, HelpTextsStartInOneColumn) {
+  std::istringstream help(HelpText());
+  std::string line;
+  while (std::getline(help, line) && !line.empty()) {
+  }
+  int lines = 0;
+  while (std::getline(help, line) && !line.empty()) {
+    ++lines;
+    ASSERT_GT(line.size(), 26u) << line;
+    EXPECT_EQ(line.substr(0, 2), "  ") << line;
+    EXPECT_EQ(line.substr(24, 2), "  ") << line;
+    EXPECT_NE(line[26], ' ') << line;
+  }
+  EXPECT_GT(lines, 1);
 }
 
 }  // namespace

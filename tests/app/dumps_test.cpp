@@ -1,4 +1,4 @@
-#include "app/dumps.hpp"
+#include "inspect/dumps.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/json_reader.hpp"
-#include "app/stored_png.hpp"
 #include "core/game_state.hpp"
+#include "inspect/stored_png.hpp"
 
 namespace hk {
 namespace {
@@ -244,7 +244,9 @@ TEST(StateJson, TextsScoresAndScreen) {
 
 TEST(StateJson, ScreenNamesOfTheRoutines) {
   const std::pair<ScreenId, const char*> cases[] = {
+      {ScreenId::ProgramStart, "programStart"},
       {ScreenId::CheckHighScores, "checkHighScores"},
+      {ScreenId::PreMenuReset, "preMenuReset"},
       {ScreenId::MainMenu, "runMainMenu"},
       {ScreenId::Settings, "runSettingsScreen"},
       {ScreenId::Story, "runStoryScreen"},
@@ -252,9 +254,11 @@ TEST(StateJson, ScreenNamesOfTheRoutines) {
       {ScreenId::LevelStart, "levelIntro"},
       {ScreenId::Crash, "levelIntro"},
       {ScreenId::PlayNewLevel, "play"},
+      {ScreenId::PlayResume, "play"},
       {ScreenId::GameOver, "showGameOver"},
       {ScreenId::Completion, "showCompletion"},
       {ScreenId::EndProgram, "endProgram"},
+      {ScreenId::Stopped, "stopped"},
   };
   GameState g;
   for (auto [id, name] : cases) {

@@ -1,6 +1,6 @@
 // The frame viewer's engine: any frame sought, in any order, from whichever snapshot, must be
 // exactly the frame that --dump-frames writes in one straight pass.
-#include "app/frame_seeker.hpp"
+#include "inspect/frame_seeker.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dumps.hpp"
 #include "input/script.hpp"
+#include "inspect/dumps.hpp"
 #include "support/headless_play.hpp"
 #include "support/in_scratch_folder.hpp"
 

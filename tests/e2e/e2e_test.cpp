@@ -43,9 +43,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_names.hpp"
 #include "core/game_state.hpp"
 #include "input/script.hpp"
+#include "inspect/screen_names.hpp"
 #include "platform/surface/screen.hpp"
 #include "platform/text/cp437.hpp"
 #include "platform/text/font.hpp"

@@ -12,10 +12,6 @@
 namespace hk::test {
 namespace {
 
-struct Mark {
-  int x, y, colour;
-};
-
 struct FirstGroupCase {
   const char* name;
   float taxiX, taxiY, gear, velY;
@@ -59,14 +55,9 @@ const std::vector<FirstGroupCase> FirstGroupCases = {
 TEST(FirstGroup, EachProbeFiresOnItsPointAndConditionOnly) {
   for (const FirstGroupCase& c : FirstGroupCases) {
     SCOPED_TRACE(c.name);
-    PlayRig rig;
-    GameState g = LevelStarted();
-    g.taxiX = c.taxiX;
-    g.taxiY = c.taxiY;
-    g.gearDown = c.gear;
-    g.velY = c.velY;
-    g.velX = 0.25f;
-    for (const Mark& m : c.marks) rig.s.screen.FillBox(m.x, m.y, m.x, m.y, m.colour);
+    FlightRig rig({.x = c.taxiX, .y = c.taxiY, .gear = c.gear, .velX = 0.25f, .velY = c.velY});
+    rig.paint(c.marks);
+    GameState& g = rig.g;
 
     EXPECT_EQ(surfacesFirstGroup(g, rig.s), c.flow);
     EXPECT_EQ(g.passengerAboard, c.pickUp ? 1.0f : 0.0f);
@@ -100,12 +91,10 @@ TEST(FirstGroup, DrawsBorderPadAndTheGapOnlyWithThePassengerAboard) {
 }
 
 TEST(FirstGroup, ACrashEndsTheGroupAtTheProbe) {
-  PlayRig rig;
-  GameState g = LevelStarted();
-  g.taxiX = 300;
-  g.taxiY = 200;
-  rig.s.screen.FillBox(298, 200, 298, 200, 4);
-  ASSERT_EQ(surfacesFirstGroup(g, rig.s), Flow::Crash);
+  FlightRig rig({.x = 300, .y = 200});
+  const Mark redLeft[] = {{298, 200, 4}};
+  rig.paint(redLeft);
+  ASSERT_EQ(surfacesFirstGroup(rig.g, rig.s), Flow::Crash);
   EXPECT_EQ(rig.s.screen.at(150, 400), 0) << "the pad comes after the red probes";
 }
 
@@ -167,13 +156,9 @@ const std::vector<SecondGroupCase> SecondGroupCases = {
 TEST(SecondGroup, BouncesAndTeleportsOnTheirThresholds) {
   for (const SecondGroupCase& c : SecondGroupCases) {
     SCOPED_TRACE(c.name);
-    PlayRig rig;
-    GameState g = LevelStarted();
-    g.taxiX = 300;
-    g.taxiY = c.taxiY;
-    g.velY = c.velY;
-    g.velX = 0.7f;
-    for (const Mark& m : c.marks) rig.s.screen.FillBox(m.x, m.y, m.x, m.y, m.colour);
+    FlightRig rig({.x = 300, .y = c.taxiY, .velX = 0.7f, .velY = c.velY});
+    rig.paint(c.marks);
+    GameState& g = rig.g;
 
     surfacesSecondGroup(g, rig.s);
     EXPECT_EQ(g.velY, c.velYAfter);
@@ -198,17 +183,12 @@ TEST(Landing, SlowWithGearPicksUpOtherwiseCrashes) {
                            Landing{"gear down, too fast", 380, 0.5f, 1, Flow::Crash},
                            Landing{"gear up, slow", 385, 0.05f, 0, Flow::Crash}}) {
     SCOPED_TRACE(c.name);
-    PlayRig rig;
-    GameState g = LevelStarted();
-    g.passengerOffset = 10;  // standing clear of the taxi
-    g.taxiX = 150;
-    g.taxiY = c.taxiY;
-    g.velY = c.velY;
-    g.gearDown = c.gear;
+    FlightRig rig({.x = 150, .y = c.taxiY, .gear = c.gear, .velY = c.velY});
+    const GameState& g = rig.g;
     Flow flow = Flow::Continue;
     int frames = 0;
     while (flow == Flow::Continue && g.passengerAboard == 0 && frames < 300) {
-      flow = playFrame(g, rig.s);
+      flow = rig.frame();
       ++frames;
     }
     EXPECT_EQ(flow, c.end);
@@ -219,7 +199,7 @@ TEST(Landing, SlowWithGearPicksUpOtherwiseCrashes) {
     ASSERT_EQ(g.passengerAboard, 1.0f);
     EXPECT_EQ(g.velY, 0.0f);
     EXPECT_EQ(rig.s.screen.at(300, 40), 4) << "the gap opens from the next frame on";
-    ASSERT_EQ(playFrame(g, rig.s), Flow::Continue);
+    ASSERT_EQ(rig.frame(), Flow::Continue);
     EXPECT_EQ(rig.s.screen.at(300, 40), 15);
     EXPECT_EQ(rig.s.screen.at(250, 40), 15);
     EXPECT_EQ(rig.s.screen.at(249, 40), 4);
@@ -227,18 +207,13 @@ TEST(Landing, SlowWithGearPicksUpOtherwiseCrashes) {
 }
 
 TEST(Landing, ARestingTaxiCreepsDownByTheGravityStep) {
-  PlayRig rig;
-  GameState g = LevelStarted();
-  g.passengerOffset = 10;
-  g.taxiX = 150;
-  g.taxiY = 390;
-  g.gearDown = 1;
+  FlightRig rig({.x = 150, .y = 390, .gear = 1});
   float expected = 390;
   for (int frame = 0; frame < 50; ++frame) {
-    ASSERT_EQ(playFrame(g, rig.s), Flow::Continue);
+    ASSERT_EQ(rig.frame(), Flow::Continue);
     expected = expected + 0.0001f;
-    ASSERT_EQ(g.taxiY, expected);
-    ASSERT_EQ(g.velY, 0.0f);
+    ASSERT_EQ(rig.g.taxiY, expected);
+    ASSERT_EQ(rig.g.velY, 0.0f);
   }
 }
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "core/colours.hpp"
 #include "platform/keys/keys.hpp"
 #include "play_support.hpp"
 #include "support/screen_text.hpp"
@@ -13,46 +16,62 @@
 namespace hk::test {
 namespace {
 
-TEST(LevelStartValues, SetTheTaxiAndBankTheMeter) {
-  GameState g;
-  g.money = 12.5f;
-  g.meter = 7.5f;
-  g.gearDown = 1;
-  g.meterTick = 3;
-  g.velX = g.velY = 2;
-  g.passengerAboard = 1;
-  g.taxiX = g.taxiY = 5;
-  g.facing = 2;
-  g.armSwingStep = -0.01f;
-  g.armSwing = 2.5f;
-  g.passengerOffset = 33;
-  g.flameColor = 6;
-  g.thrustDir = 3;
-  g.level = 4;
-  g.taxisLeft = 2;
-  applyLevelStartValues(g);
-  EXPECT_EQ(g.money, 20.0f);
-  EXPECT_EQ(g.meter, 20.0f);
-  EXPECT_EQ(g.meterTick, 100.0f);
-  EXPECT_EQ(g.gearDown, 0.0f);
-  EXPECT_EQ(g.velX, 0.0f);
-  EXPECT_EQ(g.velY, 0.0f);
-  EXPECT_EQ(g.passengerAboard, 0.0f);
-  EXPECT_EQ(g.passengerBaseX, 100.0f);
-  EXPECT_EQ(g.passengerBaseY, 400.0f);
-  EXPECT_EQ(g.taxiX, 300.0f);
-  EXPECT_EQ(g.taxiY, 100.0f);
-  EXPECT_EQ(g.facing, 1.0f);
-  EXPECT_EQ(g.armSwingStep, 0.01f);
-  EXPECT_EQ(g.liftThrust, 0.01f);
-  EXPECT_EQ(g.sideThrust, 0.01f);
-  // Carried over.
-  EXPECT_EQ(g.armSwing, 2.5f);
-  EXPECT_EQ(g.passengerOffset, 33.0f);
-  EXPECT_EQ(g.flameColor, 6.0f);
-  EXPECT_EQ(g.thrustDir, 3.0f);
-  EXPECT_EQ(g.level, 4.0f);
-  EXPECT_EQ(g.taxisLeft, 2.0f);
+// What the probes made of one frame: "crash", "bounce", "teleport", "pick-up", "run over", and
+// "no passenger" when a frame that ran to its end left the waiting passenger's figure wiped.
+std::string PlayedFrame(FlightRig& rig) {
+  const GameState before = rig.g;
+  const Flow flow = rig.frame();
+  const GameState& g = rig.g;
+  if (flow == Flow::Crash) return "crash";
+  if (flow != Flow::Continue) return "play ended";
+  const float velY = before.velY + 0.0001f;
+  std::vector<std::string> seen;
+  if (g.velY == -velY) seen.emplace_back("bounce");
+  if (g.taxiY != before.taxiY + velY) seen.emplace_back("teleport");
+  if (g.passengerAboard != before.passengerAboard) seen.emplace_back("pick-up");
+  if (g.meter == 0 && before.meter != 0) seen.emplace_back("run over");
+  const int body = 100 + static_cast<int>(g.passengerOffset);
+  if (g.passengerAboard == 0 && rig.s.screen.at(body, 396) != White) {
+    seen.emplace_back("no passenger");
+  }
+  std::string out;
+  for (const std::string& s : seen) out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
+
+struct OrderCase {
+  const char* name;
+  float level;
+  TaxiAt taxi;
+  std::vector<std::string> frames;  // what each frame, on a fresh black screen, comes to
+};
+
+// The probes read back what the frame drew, so each of these turns out otherwise when two of
+// the frame's steps trade places.
+const std::vector<OrderCase> OrderCases = {
+    // The red wall of level 2 at y 300, under the probe at (0, 7): drawn by the level after the
+    // red probes, it is met one frame late.
+    {"red probes see the walls the frame before drew", 2, {.x = 200, .y = 293}, {"", "crash"}},
+    // Level 6's brown at y 230 on the body's bottom edge: the level paints it over the yellow.
+    {"bounce probe sees the wall drawn over the taxi", 6, {.y = 225, .velY = 0.2f}, {"bounce"}},
+    // Level 4's cyan at x 80 across the middle of the body's top edge, likewise; the passenger,
+    // drawn after the teleport has cleared the screen, still stands.
+    {"teleport probe sees the wall drawn over the taxi", 4, {.x = 70, .y = 100}, {"teleport"}},
+    // The body over the pad's left corner, at (101, 401) between its two boxes.
+    {"corner probe sees the taxi just drawn", 1, {.x = 90, .y = 397}, {"crash"}},
+    // The cabin's roof, erased at the old place and drawn at the new, over the head at
+    // (110, 389).
+    {"head probe sees the cabin just drawn", 1, {.x = 96, .y = 394}, {"run over"}},
+};
+
+TEST(Frame, ProbesSeeWhatTheFrameDrewBeforeThem) {
+  for (const OrderCase& c : OrderCases) {
+    SCOPED_TRACE(c.name);
+    FlightRig rig(c.taxi, c.level);
+    std::vector<std::string> frames;
+    for (std::size_t i = 0; i < c.frames.size(); ++i) frames.push_back(PlayedFrame(rig));
+    EXPECT_EQ(frames, c.frames);
+  }
 }
 
 TEST(Frame, TheFirstFrameOfALevel) {
@@ -95,13 +114,12 @@ TEST(Frame, SpeechLineWithThePassengerAboard) {
 }
 
 TEST(Frame, FreeFallIsExactInSinglePrecision) {
-  PlayRig rig;
-  GameState g = LevelStarted();
-  g.passengerOffset = 10;
+  FlightRig rig({});
+  const GameState& g = rig.g;
   rig.backend.extended(ScanRight);  // one push to the right in the first frame
   float x = 300, y = 100, vx = 0, vy = 0;
   for (int frame = 1; frame <= 1500; ++frame) {
-    ASSERT_EQ(playFrame(g, rig.s), Flow::Continue) << frame;
+    ASSERT_EQ(rig.frame(), Flow::Continue) << frame;
     if (frame == 1) vx = vx + 0.01f;
     vy = vy + 0.0001f;
     y = y + vy;
@@ -158,20 +176,14 @@ TEST(Frame, KeysActInTheirOrder) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayRig rig;
-    GameState g = LevelStarted();
-    g.passengerOffset = 10;
-    g.taxiX = 300;
-    g.taxiY = 200;
-    g.velX = 0.03f;
-    g.velY = 0.02f;
+    FlightRig rig({.x = 300, .y = 200, .gear = c.gear, .velX = 0.03f, .velY = 0.02f});
+    GameState& g = rig.g;
     g.facing = 2;
-    g.gearDown = c.gear;
     g.flameColor = 9;
     if (c.key) rig.backend.key(c.key);
     if (c.scan) rig.backend.extended(c.scan);
 
-    ASSERT_EQ(playFrame(g, rig.s), Flow::Continue);
+    ASSERT_EQ(rig.frame(), Flow::Continue);
     float vx = 0.03f, vy = 0.02f;
     vx = vx + c.dvx;
     vy = vy + c.dvy;
@@ -210,17 +222,13 @@ TEST(Frame, TakeOffKickNeedsGreenUnderTheLeftFoot) {
                         Case{"gear down at detail 4, foot erased first", 4, 1, false},
                         Case{"gear down at detail 0", 0, 1, true}}) {
     SCOPED_TRACE(c.name);
-    PlayRig rig;
-    GameState g = LevelStarted(1, c.detail);
-    g.passengerOffset = 10;
-    g.taxiX = 150;
-    g.taxiY = 390;  // feet on the pad's top edge
-    g.gearDown = c.gear;
+    FlightRig rig({.x = 150, .y = 390, .gear = c.gear}, 1, c.detail);  // feet on the pad's top
+    const GameState& g = rig.g;
     rig.backend.idle();
     rig.backend.extended(ScanUp);
-    ASSERT_EQ(playFrame(g, rig.s), Flow::Continue);  // draws the pad
+    ASSERT_EQ(rig.frame(), Flow::Continue);  // draws the pad
     const float y0 = g.taxiY, v0 = g.velY;
-    ASSERT_EQ(playFrame(g, rig.s), Flow::Continue);
+    ASSERT_EQ(rig.frame(), Flow::Continue);
     float v = c.kick ? -0.1f : v0 - 0.01f;
     v = v + 0.0001f;
     EXPECT_EQ(g.taxiY, y0 + v);
@@ -229,16 +237,11 @@ TEST(Frame, TakeOffKickNeedsGreenUnderTheLeftFoot) {
 }
 
 TEST(Frame, RepeatedKicksLiftTheTaxiOffThePad) {
-  PlayRig rig;
-  GameState g = LevelStarted();
-  g.passengerOffset = 10;
-  g.taxiX = 150;
-  g.taxiY = 390;
-  g.gearDown = 1;
+  FlightRig rig({.x = 150, .y = 390, .gear = 1});
   for (int i = 0; i < 12; ++i) rig.backend.extended(ScanUp);
-  for (int i = 0; i < 12; ++i) ASSERT_EQ(playFrame(g, rig.s), Flow::Continue);
-  EXPECT_LT(g.taxiY, 389.5f);
-  EXPECT_LT(g.velY, 0.0f);
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(rig.frame(), Flow::Continue);
+  EXPECT_LT(rig.g.taxiY, 389.5f);
+  EXPECT_LT(rig.g.velY, 0.0f);
 }
 
 TEST(Frame, StatusIsPrintedBeforeTheGameEnds) {

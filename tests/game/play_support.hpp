@@ -1,7 +1,8 @@
 #pragma once
-// Shared set-up for the play tests: a game standing at the start of a level, and ways to look
-// at regions of the surface.
+// Shared set-up for the play tests: a game standing at the start of a level, the same with the
+// taxi put in place, and ways to look at regions of the surface.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,35 @@ inline GameState LevelStarted(float level = 1, float detail = 3) {
   applyLevelStartValues(g);
   return g;
 }
+
+// Where a test puts the taxi: its corner, its gear and its speed.
+struct TaxiAt {
+  float x = 300, y = 100, gear = 0, velX = 0, velY = 0;
+};
+
+// One pixel of a fixture, painted before the test runs.
+struct Mark {
+  int x, y, colour;
+};
+
+// A play rig with a game at the start of `level`, the taxi put where the test wants it and the
+// passenger standing at the left end of the pad, clear of the flights the tests make.
+struct FlightRig : PlayRig {
+  GameState g;
+  explicit FlightRig(TaxiAt taxi, float level = 1, float detail = 3)
+      : g(LevelStarted(level, detail)) {
+    g.taxiX = taxi.x;
+    g.taxiY = taxi.y;
+    g.gearDown = taxi.gear;
+    g.velX = taxi.velX;
+    g.velY = taxi.velY;
+    g.passengerOffset = 10;
+  }
+  void paint(std::span<const Mark> marks) {
+    for (const Mark& m : marks) s.screen.FillBox(m.x, m.y, m.x, m.y, m.colour);
+  }
+  Flow frame() { return playFrame(g, s); }
+};
 
 struct Pixel {
   int x, y, colour;

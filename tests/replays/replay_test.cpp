@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_names.hpp"
 #include "core/game_state.hpp"
+#include "inspect/screen_names.hpp"
 #include "platform/surface/screen.hpp"
 #include "scores/high_scores.hpp"
 #include "support/headless_play.hpp"

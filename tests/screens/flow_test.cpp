@@ -6,10 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/dispatcher.hpp"
-#include "app/screen_names.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/keys/keys.hpp"
+#include "program/dispatcher.hpp"
 #include "scores/high_scores.hpp"
 #include "screens/screens.hpp"
 #include "support/in_scratch_folder.hpp"
@@ -37,24 +36,6 @@ class FlowInTempDir : public test::InScratchFolder {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
-
-TEST(ScreenNames, RoutinesOfTheWaitingScreens) {
-  const std::pair<ScreenId, const char*> names[] = {
-      {ScreenId::CheckHighScores, "checkHighScores"},
-      {ScreenId::MainMenu, "runMainMenu"},
-      {ScreenId::Settings, "runSettingsScreen"},
-      {ScreenId::Story, "runStoryScreen"},
-      {ScreenId::PasswordEntry, "runPasswordScreen"},
-      {ScreenId::LevelStart, "levelIntro"},
-      {ScreenId::Crash, "levelIntro"},
-      {ScreenId::PlayNewLevel, "play"},
-      {ScreenId::PlayResume, "play"},
-      {ScreenId::GameOver, "showGameOver"},
-      {ScreenId::Completion, "showCompletion"},
-      {ScreenId::EndProgram, "endProgram"},
-  };
-  for (auto [id, name] : names) EXPECT_STREQ(ScreenRoutineName(id), name);
-}
 
 TEST(ProgramStart, SetsTheStartingFieldsOnAFreshRecord) {
   TestRig rig;

@@ -7,11 +7,12 @@
 #include <system_error>
 #include <utility>
 
-#include "app/dispatcher.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "platform/backend/backend_relay.hpp"
 #include "platform/errors/error_report.hpp"
+#include "platform/files/memory_files.hpp"
 #include "platform/services.hpp"
+#include "program/dispatcher.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace hk::test {
@@ -64,15 +65,9 @@ std::map<std::string, std::string> ReadFolder() {
   return files;
 }
 
-// Runs the program in the working directory, on `backend` (which `counter` counts through).
+// Runs the program on `backend` (which `counter` counts through) with its services made.
 template <typename Counter>
-void RunHere(PlayResult& result, Counter& counter, const PlaySetup& setup) {
-  if (std::optional<std::string> failed = WriteSeeds(setup.files)) {
-    result.problem = "cannot write " + *failed;
-    return;
-  }
-  // The services hold the whole surface; they live on the heap.
-  result.services_ = std::make_unique<Services>(counter);
+void RunWith(PlayResult& result, Counter& counter, const PlaySetup& setup) {
   result.services_->file.SetWriteLimitForTesting(setup.writeLimit);
   try {
     result.waiting = runProgram(*result.state_, *result.services_).waiting;
@@ -81,11 +76,37 @@ void RunHere(PlayResult& result, Counter& counter, const PlaySetup& setup) {
   }
   result.frames = counter.frames;
   result.presents = counter.presents;
+}
+
+// Runs the program in the working directory.
+template <typename Counter>
+void RunHere(PlayResult& result, Counter& counter, const PlaySetup& setup) {
+  if (std::optional<std::string> failed = WriteSeeds(setup.files)) {
+    result.problem = "cannot write " + *failed;
+    return;
+  }
+  // The services hold the whole surface; they live on the heap.
+  result.services_ = std::make_unique<Services>(counter);
+  RunWith(result, counter, setup);
   if (setup.readFiles) result.files = ReadFolder();
+}
+
+// Runs the program with its files in memory.
+template <typename Counter>
+void RunInMemory(PlayResult& result, Counter& counter, const PlaySetup& setup) {
+  result.memory_ = std::make_unique<MemoryFiles>();
+  for (const SeedFile& f : setup.files) result.memory_->Put(f.name, f.bytes);
+  result.services_ = std::make_unique<Services>(counter, *result.memory_);
+  RunWith(result, counter, setup);
+  if (setup.readFiles) result.files = result.memory_->files();
 }
 
 template <typename Counter>
 void Run(PlayResult& result, Counter& counter, const PlaySetup& setup) {
+  if (setup.inMemory) {
+    RunInMemory(result, counter, setup);
+    return;
+  }
   if (!setup.scratch) {
     RunHere(result, counter, setup);
     return;
@@ -123,6 +144,7 @@ PlayResult& PlayResult::operator=(PlayResult&& other) noexcept {
   files = std::move(other.files);
   state_ = std::move(other.state_);
   backend_ = std::move(other.backend_);
+  memory_ = std::move(other.memory_);
   services_ = std::move(other.services_);
   return *this;
 }

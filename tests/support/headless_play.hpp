@@ -3,8 +3,10 @@
 // an input script (or any backend) through runProgram, optionally in a fresh scratch folder
 // seeded with files and with a write limit on the file layer. What the run ends with comes
 // back: the screen, the state, the waiting screen, the frame and present counts, the error
-// report that stopped it, and the folder's files. The replay and end-to-end tests, the fault
-// tests, the throughput benchmark, the autopilot and the soak run all play through here.
+// report that stopped it, and the folder's files. A run may keep its files in memory instead,
+// which touches no folder, so that such runs can go on at once on threads. The replay and
+// end-to-end tests, the fault tests, the throughput benchmark, the autopilot and the soak run all
+// play through here.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -22,7 +24,8 @@
 
 namespace hk {
 struct Services;
-}
+class MemoryFiles;
+}  // namespace hk
 
 namespace hk::test {
 
@@ -43,6 +46,9 @@ struct PlaySetup {
   // A fresh scratch folder for the run, removed afterwards; otherwise the run plays in the
   // working directory as it stands.
   bool scratch = true;
+  // The run's files in memory (MemoryFiles), not in a folder: no folder is made or entered,
+  // and the seed files and the files read back are those in memory.
+  bool inMemory = false;
   // Written into the run's folder before the run, replacing what is there.
   std::vector<SeedFile> files;
   // The file layer's write limit in bytes (SequentialFile::SetWriteLimitForTesting); -1: none.
@@ -76,6 +82,7 @@ struct PlayResult {
   // Internals of the run, kept so that the screen need not be copied.
   std::unique_ptr<GameState> state_;
   std::unique_ptr<Backend> backend_;
+  std::unique_ptr<MemoryFiles> memory_;  // the files of a run in memory
   std::unique_ptr<Services> services_;
 
   PlayResult();

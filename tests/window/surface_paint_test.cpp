@@ -183,6 +183,17 @@ TEST(SurfacePresent, OnlyChangedRowsArePaintedAndReported) {
   EXPECT_EQ(incremental.store, whole.store);
 }
 
+TEST(SurfacePresent, PaletteIsOpaqueWithRedInTheHighColourByte) {
+  std::uint32_t argb[16];
+  StandardPaletteArgb(argb);
+  struct Case {
+    int index;
+    std::uint32_t pixel;
+  } cases[] = {
+      {0, 0xFF000000}, {1, 0xFF0000AA}, {6, 0xFFAA5500}, {12, 0xFFFF5555}, {15, 0xFFFFFFFF}};
+  for (const Case& c : cases) EXPECT_EQ(argb[c.index], c.pixel) << c.index;
+}
+
 TEST(SurfacePresent, PathFromTheEnvironmentAndTheRenderer) {
   EXPECT_EQ(RequestedPresentPath("gpu"), PresentPath::Gpu);
   EXPECT_EQ(RequestedPresentPath("surface"), PresentPath::Surface);

@@ -28,6 +28,13 @@ void FillRect(const PixelBuffer& out, int x, int y, int w, int h, std::uint32_t 
 
 }  // namespace
 
+void StandardPaletteArgb(std::uint32_t (&out)[16]) {
+  for (std::size_t i = 0; i < std::size(out); ++i) {
+    const Rgb& c = StandardPalette[i];
+    out[i] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+  }
+}
+
 PictureArea FitPicture(int outWidth, int outHeight) {
   const int scale = std::min(outWidth / ScreenWidth, outHeight / ScreenHeight);
   int w = ScreenWidth * scale, h = ScreenHeight * scale;

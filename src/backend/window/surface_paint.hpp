@@ -19,6 +19,10 @@ struct PictureArea {
 // GPU's) place the picture so, with bars around it.
 PictureArea FitPicture(int outWidth, int outHeight);
 
+// The standard palette as opaque ARGB8888 pixels: the format of the GPU's texture, of the
+// window's icon and of the staging copy for window surfaces that are not 32-bit.
+void StandardPaletteArgb(std::uint32_t (&out)[16]);
+
 // A rectangle of output pixels.
 struct PixelRect {
   int x, y, w, h;

@@ -51,7 +51,7 @@ class Backend {
   // frames (the game works out the length from its slow-down setting).
   virtual void paceFrame(double seconds) = 0;
 
-  // A line is being typed (name entry, password): the window switches its text input on.
+  // A line is being typed (`ReadLine`): the window switches its text input on.
   virtual void setLineInput(bool on) = 0;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The line editor of the name entry and the password screen, and the first item of a line.
+// A line typed at a prompt, edited as it is typed, and the first item of a line.
 #include <cstddef>
 #include <optional>
 #include <string_view>

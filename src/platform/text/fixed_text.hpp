@@ -1,6 +1,6 @@
 #pragma once
-// A byte string of bounded length stored inline: the game keeps its texts (passwords, names)
-// in code page 437 bytes and never allocates for them.
+// A byte string of bounded length stored inline, for texts of code page 437 bytes that are
+// kept without allocating.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

@@ -1,3 +1,5 @@
+#include "inspect/screen_names.hpp"
+
 #include "core/screen_id.hpp"
 
 namespace hk {

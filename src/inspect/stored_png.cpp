@@ -1,4 +1,4 @@
-#include "app/stored_png.hpp"
+#include "inspect/stored_png.hpp"
 
 #include <array>
 #include <cstdint>

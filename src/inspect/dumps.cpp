@@ -1,5 +1,5 @@
 // The screen and state dumps of a headless run.
-#include "app/dumps.hpp"
+#include "inspect/dumps.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_names.hpp"
-#include "app/stored_png.hpp"
 #include "core/screen_id.hpp"
+#include "inspect/screen_names.hpp"
+#include "inspect/stored_png.hpp"
 #include "platform/text/cp437.hpp"
 #include "platform/text/float_text.hpp"
 

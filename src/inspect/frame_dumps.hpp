@@ -8,9 +8,9 @@
 // and every pixel the rules read since frame N - 1.
 #include <string>
 
-#include "app/command_line.hpp"
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
+#include "inspect/frame_range.hpp"
 #include "platform/backend/backend_relay.hpp"
 #include "platform/services.hpp"
 #include "platform/surface/probe_log.hpp"

@@ -1,12 +1,12 @@
-#include "app/frame_dumps.hpp"
+#include "inspect/frame_dumps.hpp"
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
-#include "app/dumps.hpp"
 #include "input/key_names.hpp"
+#include "inspect/dumps.hpp"
 #include "platform/text/printable_text.hpp"
 
 namespace hk {
