@@ -97,13 +97,17 @@ std::string OutputTargetOf(const std::string& name) {
   return {};
 }
 
+std::string OutputPathOf(const std::string& name) {
+  const std::string target = OutputTargetOf(name);
+  return WithRealFolder(target.empty() ? name : target);
+}
+
 std::string FileIdentity(const std::string& name) {
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0) {
     return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   }
-  const std::string target = OutputTargetOf(name);
-  return "name " + WithRealFolder(target.empty() ? name : target);
+  return "name " + OutputPathOf(name);
 }
 
 bool OutputFile::fail(int err) {

@@ -11,8 +11,12 @@ namespace hk {
 // Empty when the links go round in a circle.
 std::string OutputTargetOf(const std::string& name);
 
+// The absolute name of what OutputTargetOf gives, with the links of its folder resolved where
+// that folder exists.
+std::string OutputPathOf(const std::string& name);
+
 // What a name stands for, to tell whether two names are one file: the file on disk where it
-// exists (device and inode), otherwise the absolute name its links end at.
+// exists (device and inode), otherwise "name " and OutputPathOf.
 std::string FileIdentity(const std::string& name);
 
 class OutputFile {
