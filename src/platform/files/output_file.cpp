@@ -172,7 +172,8 @@ bool OutputFile::Open(const std::string& name) {
   return true;
 }
 
-bool OutputFile::flush() {
+bool OutputFile::Flush() {
+  if (fd_ < 0) return false;
   const int err = WriteAll(fd_, held_);
   held_.clear();
   return err == 0 || fail(err);
@@ -181,12 +182,12 @@ bool OutputFile::flush() {
 bool OutputFile::Write(std::string_view bytes) {
   if (fd_ < 0) return false;
   held_.append(bytes);
-  return held_.size() < HeldBytes || flush();
+  return held_.size() < HeldBytes || Flush();
 }
 
 bool OutputFile::Commit() {
   if (fd_ < 0) return false;
-  if (!flush()) return false;
+  if (!Flush()) return false;
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && !direct_) {
@@ -212,6 +213,16 @@ void OutputFile::Abandon() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+}
+
+OutputStreamBuffer::int_type OutputStreamBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char ch = traits_type::to_char_type(c);
+  return out_.Write(std::string_view(&ch, 1)) ? c : traits_type::eof();
+}
+
+std::streamsize OutputStreamBuffer::xsputn(const char* s, std::streamsize n) {
+  return out_.Write(std::string_view(s, static_cast<std::size_t>(n))) ? n : 0;
 }
 
 }  // namespace hk

@@ -1,6 +1,7 @@
 #pragma once
 // An output of a run (a screen or state dump, a frame's files, a recording): a whole file that
 // is put in place only once it is complete, or a stream into a device or a pipe that is read.
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,8 @@ class OutputFile {
   bool Commit();
   // Drops the output: the temporary file goes and the target stays as it was.
   void Abandon();
+  // Writes what is held back (to a pipe, so that its reader has it); false with the reason.
+  bool Flush();
   bool isOpen() const { return fd_ >= 0; }
   // The system's text for what failed, with what the target is where that is the reason.
   const std::string& error() const { return error_; }
@@ -49,12 +52,26 @@ class OutputFile {
  private:
   bool fail(int err);
   bool fail(const std::string& why);
-  bool flush();
 
   int fd_ = -1;
   bool direct_ = false;  // a device or a pipe, written without a temporary file
   std::string target_, temporary_, error_;
   std::string held_;  // bytes not yet written, sent in large writes
+};
+
+// An output as a stream, for writers that stream (the recorder). Writes go straight to the
+// output, which holds them back in large pieces; a failed one puts the stream in a bad state.
+class OutputStreamBuffer : public std::streambuf {
+ public:
+  explicit OutputStreamBuffer(OutputFile& out) : out_(out) {}
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int sync() override { return out_.Flush() ? 0 : -1; }
+
+ private:
+  OutputFile& out_;
 };
 
 }  // namespace hk
