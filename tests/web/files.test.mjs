@@ -103,3 +103,38 @@ describe('native and node programs meet files the same way', () => {
     });
   }
 });
+
+// Copies saving at once, as real processes: each reads the table, finds its entry ranks and
+// saves, and they take turns through the same lock, the node program's taken by the flock
+// command on its own open file. Three node copies used to fail 7 rounds of 25 (error 75, once
+// error 62 from a table read mid-write). Every copy must end well, and the table must hold the
+// two entries that rank against the others.
+describe('copies saving at once take turns', () => {
+  const Rounds = 10;
+  const mixes = {
+    'three node copies': [nodeProgram, nodeProgram, nodeProgram],
+    'two node copies and a native one': [nodeProgram, nativeProgram, nodeProgram],
+  };
+  for (const [name, copies] of Object.entries(mixes)) {
+    it(name, async () => {
+      const folder = await scratchFolder('saves');
+      try {
+        for (let k = 0; k < copies.length; ++k) {
+          await writeFile(join(folder, `copy${k}.script`), `idle 3\ntext Copy${k}\nkey enter\nidle 3\n`);
+        }
+        for (let round = 0; round < Rounds; ++round) {
+          await writeFile(join(folder, 'taxi.top'), '"A",60,"B",-2,"C",-3\r\n');
+          const runs = await Promise.all(copies.map((program, k) =>
+            run(program, ['--headless', '--play', `copy${k}.script`], folder)));
+          runs.forEach((r, k) => assert.deepEqual([r.status, r.stderr], [0, ''], `round ${round}, copy ${k}`));
+          const table = await readFile(join(folder, 'taxi.top'), 'latin1');
+          const m = table.match(/^"A",60,"(Copy\d)",0,"(Copy\d)",0\r\n$/);
+          assert.ok(m && m[1] !== m[2], `round ${round}: ${JSON.stringify(table)}`);
+          assert.deepEqual((await readdir(folder)).filter((f) => f.startsWith('taxi.top')), ['taxi.top']);
+        }
+      } finally {
+        await rm(folder, { recursive: true, force: true });
+      }
+    });
+  }
+});

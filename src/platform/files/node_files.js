@@ -1,6 +1,6 @@
 // The files of the node program as the native program has them, where Emscripten's file layer
 // for node falls short (linked into every Emscripten build with --js-library; the page only
-// takes hk_flock, which does nothing there).
+// takes hk_lock_exclusive, which does nothing there).
 mergeInto(LibraryManager.library, {
   // Opens as the native program's: one with O_NONBLOCK does not wait (Emscripten drops the
   // flag before it asks node to open, so that a named pipe without a writer, or to write one
@@ -36,26 +36,31 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // flock(fd, operation), which Emscripten only pretends to do. The flock command (util-linux)
-  // is handed the open file that `fd` stands for as its standard input and takes the lock on
-  // it; a flock lock belongs to the open file, not to the process, so it stays after the
-  // command has ended for as long as this program keeps the file open, exactly as if the
-  // program had called flock itself, and native copies honour it. Returns 0 when done, 1 when
-  // the lock is held elsewhere and LOCK_NB was asked, 2 when no lock could be taken. In the
-  // page nothing else shares its files: 0.
-  hk_flock__deps: ['$FS'],
-  hk_flock: function(fd, operation) {
+  // The exclusive flock lock on the open file `fd`, waited for; Emscripten only pretends to
+  // lock. The flock command (util-linux) is handed the open file that `fd` stands for as its
+  // standard input and takes the lock on it. A flock lock belongs to the open file, not to the
+  // process that took it, so it stays after the command has ended for as long as this program
+  // keeps the file open, exactly as if the program had called flock itself, and native copies
+  // of the game honour it as they honour one another's. Returns 0 once locked while the file's
+  // name still names this open file, 1 once locked when the name has gone or names another
+  // file meanwhile (the copy that held the lock removed its lock file: take the new one), and
+  // 2 when no lock can be had. Emscripten's fstat looks the name up again instead of asking the
+  // open file, so that the caller cannot tell the two apart itself. In the page nothing else
+  // shares its files: 0.
+  hk_lock_exclusive__deps: ['$FS'],
+  hk_lock_exclusive: function(fd) {
     if (typeof process != 'object' || !process.versions || !process.versions.node) return 0;
     var stream = FS.getStream(fd);
     if (!stream || stream.nfd === undefined) return 2;
-    // LOCK_SH 1, LOCK_EX 2, LOCK_NB 4, LOCK_UN 8
-    var args = [(operation & 8) ? '-u' : (operation & 1) ? '-s' : '-x'];
-    if (operation & 4) args.push('-n');
-    args.push('0');
-    var result = require('child_process').spawnSync('flock', args,
+    var nodeFs = require('fs');
+    var result = require('child_process').spawnSync('flock', ['-x', '0'],
                                                      { stdio: [stream.nfd, 'ignore', 'ignore'] });
-    if (result.error || result.status === null) return 2;
-    if (result.status === 0) return 0;
-    return (operation & 4) && result.status === 1 ? 1 : 2;
+    if (result.error || result.status !== 0) return 2;
+    try {
+      var held = nodeFs.fstatSync(stream.nfd), named = nodeFs.lstatSync(stream.path);
+      return held.dev === named.dev && held.ino === named.ino ? 0 : 1;
+    } catch (e) {
+      return 1;
+    }
   },
 });
