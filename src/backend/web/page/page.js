@@ -86,8 +86,9 @@
 
   page.attach = function (m, animationFramesAddress, framesAddress) {
     module = m;
+    // A 64-bit count, low word first.
     Object.defineProperty(page, 'frames', {
-      get: () => module.HEAPU32[framesAddress >> 2],
+      get: () => module.HEAPU32[framesAddress >> 2] + module.HEAPU32[(framesAddress >> 2) + 1] * 2 ** 32,
       configurable: true,
     });
     // The game draws at most once per count of this.
