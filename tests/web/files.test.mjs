@@ -3,9 +3,9 @@
 // by both programs in a fresh folder, which must answer at once, with the same status and
 // message and the same files left.
 import assert from 'node:assert/strict';
-import { execFile, execFileSync } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { closeSync, constants, openSync, readSync } from 'node:fs';
-import { mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+import { chmod, lstat, mkdir, readFile, readdir, readlink, rm, stat, symlink, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 
@@ -19,22 +19,51 @@ function mkfifo(path) {
   execFileSync('mkfifo', [path]);
 }
 
-// Runs `program` in `folder`; status (or 'killed' after WaitMs), stderr.
-function run(program, args, folder) {
+// Runs `program` in `folder`; status (or 'killed' after WaitMs), stderr. Its standard output
+// is `stdout`: 'pipe', read to the end; 'gone', a pipe whose reader has gone before the
+// program writes; 'closed', no descriptor 1 at all.
+async function run(program, args, folder, stdout = 'pipe') {
+  if (stdout === 'closed') return run('sh', ['-c', 'exec "$0" "$@" >&-', program, ...args], folder);
+  if (stdout === 'gone') {
+    // A pipe of the shell's (node's own are sockets), whose reader ends at once.
+    const shell = await run('sh', ['-c', '{ "$0" "$@"; echo $? >.status; } | true', program, ...args], folder);
+    const status = Number(await readFile(join(folder, '.status'), 'latin1'));
+    await rm(join(folder, '.status'));
+    return { status, stderr: shell.stderr };
+  }
   return new Promise((resolve) => {
-    execFile(program, args, { cwd: folder, encoding: 'latin1', timeout: WaitMs, killSignal: 'SIGKILL' },
-      (error, stdout, stderr) => {
-        const status = error ? (error.killed ? 'killed' : error.code) : 0;
-        resolve({ status, stderr });
-      });
+    const child = spawn(program, args, { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
+    child.stdout.resume();
+    const err = [];
+    child.stderr.on('data', (c) => err.push(c));
+    let killed = false;
+    const timer = setTimeout(() => { killed = true; child.kill('SIGKILL'); }, WaitMs);
+    child.on('close', (code, signal) => {
+      clearTimeout(timer);
+      const status = killed ? 'killed' : signal !== null ? signal : code;
+      resolve({ status, stderr: Buffer.concat(err).toString('latin1') });
+    });
   });
 }
 
-// The entries of a folder with what each is: a file's bytes, or the kind of entry.
-async function entries(folder) {
+// The entries of a folder and its subfolders with what each is: a file's bytes (a picture only
+// as "png", since the node program stores its pictures uncompressed), a link's text, or the
+// kind of entry.
+async function entries(folder, prefix = '') {
   const out = {};
   for (const e of await readdir(folder, { withFileTypes: true })) {
-    out[e.name] = e.isFile() ? (await readFile(join(folder, e.name), 'latin1')) : e.isFIFO() ? 'fifo' : 'other';
+    const path = join(folder, e.name), name = prefix + e.name;
+    if (e.isFile()) {
+      const bytes = await readFile(path, 'latin1');
+      out[name] = bytes.startsWith('\x89PNG') ? 'png' : bytes;
+    } else if (e.isSymbolicLink()) {
+      out[name] = 'link to ' + await readlink(path);
+    } else if (e.isDirectory()) {
+      out[name] = 'folder';
+      Object.assign(out, await entries(path, name + '/'));
+    } else {
+      out[name] = e.isFIFO() ? 'fifo' : 'other';
+    }
   }
   return out;
 }
@@ -61,6 +90,26 @@ const cases = [
     setUp: (f) => mkfifo(join(f, 'out.json')),
     args: [...Play, '--dump-state', 'out.json'],
     status: 1, message: /cannot write out\.json/,
+  },
+  {
+    // The temporary file took descriptor 1, so that the link stood for it, and was renamed over
+    // the link; as root /dev/stdout itself became a plain file that way. Node opens /dev/null on
+    // a standard descriptor that is closed before the program starts, so there the dump goes
+    // into /dev/null: the two cannot agree, and both must leave the link as it is.
+    name: 'a link to standard output as a dump while standard output is closed',
+    setUp: (f) => symlink('/proc/self/fd/1', join(f, 'out.json')),
+    args: [...Play, '--dump-state', 'out.json'],
+    stdout: 'closed',
+    status: { native: 1, node: 0 }, message: { native: /^holvikiituri: cannot write out\.json: /, node: /^$/ },
+    after: async (f) => assert.ok((await lstat(join(f, 'out.json'))).isSymbolicLink(), 'the link stays'),
+  },
+  {
+    // The program used to die of SIGPIPE without a word.
+    name: '/dev/stdout as a dump into a pipe whose reader has gone',
+    setUp: () => {},
+    args: [...Play, '--dump-screen', '/dev/stdout'],
+    stdout: 'gone',
+    status: 1, message: /^holvikiituri: cannot write \/dev\/stdout: Broken pipe\n$/,
   },
   {
     name: 'a named pipe with a reader as a dump',
@@ -90,17 +139,133 @@ describe('native and node programs meet files the same way', () => {
           await writeFile(join(folder, 's.script'), 'idle 2\n');
           await mkdir(join(folder, 'sub'));
           const check = await c.setUp(folder);
-          const result = await run(program, c.args, folder);
-          assert.equal(result.status, c.status, `${which}: ${result.stderr}`);
-          assert.match(result.stderr, c.message, which);
+          const result = await run(program, c.args, folder, c.stdout);
+          const status = typeof c.status === 'object' ? c.status[which] : c.status;
+          const message = c.message instanceof RegExp ? c.message : c.message[which];
+          assert.equal(result.status, status, `${which}: ${result.stderr}`);
+          assert.match(result.stderr, message, which);
           if (check) check();
+          if (c.after) await c.after(folder);
           seen[which] = { ...result, stderr: result.stderr.replaceAll(folder, 'FOLDER'), files: await entries(folder) };
         } finally {
           await rm(folder, { recursive: true, force: true });
         }
       }
-      assert.deepEqual(seen.node, seen.native);
+      if (typeof c.status !== 'object') assert.deepEqual(seen.node, seen.native);
     });
+  }
+});
+
+// Every output (the state, the screen, a frame's file) meets every kind of target the same way
+// in both programs: a new or old file, links to a file elsewhere or to a name not made yet
+// (written through, the link kept), links to the script or to taxi.top (refused before the
+// run), named pipes with and without a reader, devices that take or refuse the bytes, a folder,
+// a link to a descriptor that is not open. Nothing half written may be left anywhere.
+const outputs = {
+  state: { args: (t) => ['--dump-state', t], target: 'out.json', made: /"screen": "runMainMenu"/ },
+  screen: { args: (t) => ['--dump-screen', t], target: 'out.png', made: /^\x89PNG/ },
+  frame: {
+    args: () => ['--dump-frames', '1..2', 'fr'], target: 'fr/000002.json', made: /"frame": 2,/,
+  },
+};
+// up: how many folders up from the target's folder the run's folder is ('' or '../').
+const targets = {
+  'a new name': { status: 0, setUp: () => {}, check: (f, t, o) => assert.match(readText(f, t), o.made) },
+  'an old file': {
+    status: 0,
+    setUp: async (f, t) => { await writeFile(join(f, t), 'old'); await chmod(join(f, t), 0o640); },
+    check: async (f, t, o) => {
+      assert.match(readText(f, t), o.made);
+      assert.equal((await stat(join(f, t))).mode & 0o777, 0o640);
+    },
+  },
+  'a link to a file elsewhere': {
+    status: 0,
+    setUp: async (f, t, up) => { await writeFile(join(f, 'sub/real'), 'old'); await symlink(up + 'sub/real', join(f, t)); },
+    check: async (f, t, o) => {
+      assert.ok((await lstat(join(f, t))).isSymbolicLink(), 'the link stays');
+      assert.match(readText(f, 'sub/real'), o.made);
+    },
+  },
+  'a link to a name not made yet': {
+    status: 0,
+    setUp: (f, t, up) => symlink(up + 'sub/new', join(f, t)),
+    check: async (f, t, o) => {
+      assert.ok((await lstat(join(f, t))).isSymbolicLink(), 'the link stays');
+      assert.match(readText(f, 'sub/new'), o.made);
+    },
+  },
+  'a link to taxi.top': {
+    status: 2, message: /would overwrite the high-score file taxi\.top/,
+    setUp: (f, t, up) => symlink(up + 'taxi.top', join(f, t)),
+  },
+  'a link to the script': {
+    status: 2, message: /would overwrite the input script s\.script/,
+    setUp: (f, t, up) => symlink(up + 's.script', join(f, t)),
+  },
+  'a named pipe that nobody reads': {
+    status: 1, message: /: it is a named pipe that nobody reads\n$/, setUp: (f, t) => mkfifo(join(f, t)),
+  },
+  'a named pipe that is read': {
+    status: 0,
+    setUp: (f, t) => {
+      mkfifo(join(f, t));
+      const reader = spawn('cat', [join(f, t)], { stdio: ['ignore', 'pipe', 'ignore'] });
+      const chunks = [];
+      reader.stdout.on('data', (c) => chunks.push(c));
+      const done = new Promise((resolve) => reader.on('close', resolve));
+      return async (o) => {
+        await done;
+        assert.match(Buffer.concat(chunks).toString('latin1'), o.made);
+      };
+    },
+  },
+  'a device that takes the bytes': { status: 0, setUp: (f, t) => symlink('/dev/null', join(f, t)) },
+  'a device whose writes fail': {
+    status: 1, message: /: No space left on device\n$/, setUp: (f, t) => symlink('/dev/full', join(f, t)),
+  },
+  'a folder': { status: 1, message: /: it is a folder\n$/, setUp: (f, t) => mkdir(join(f, t)) },
+  'a link to a descriptor that is not open': {
+    status: 1, message: /cannot write/, setUp: (f, t) => symlink('/proc/self/fd/57', join(f, t)),
+  },
+};
+
+function readText(folder, name) {
+  return execFileSync('cat', [join(folder, name)], { encoding: 'latin1' });
+}
+
+describe('every output meets every kind of target alike in both programs', { concurrency: 4 }, () => {
+  for (const [outputName, output] of Object.entries(outputs)) {
+    for (const [targetName, target] of Object.entries(targets)) {
+      it(`${outputName}: ${targetName}`, async () => {
+        const seen = {};
+        for (const [which, program] of Object.entries(programs)) {
+          const folder = await scratchFolder('outputs');
+          try {
+            await writeFile(join(folder, 'taxi.top'), await readFile(shippedScores));
+            await writeFile(join(folder, 's.script'), 'idle 2\n');
+            await mkdir(join(folder, 'sub'));
+            await mkdir(join(folder, 'fr'));
+            const up = output.target.includes('/') ? '../' : '';
+            const after = await target.setUp(folder, output.target, up);
+            const result = await run(program, [...Play, ...output.args(output.target)], folder);
+            assert.equal(result.status, target.status, `${which}: ${result.stderr}`);
+            if (target.message) assert.match(result.stderr, target.message, which);
+            if (target.status === 0) assert.equal(result.stderr, '', which);
+            if (after) await after(output);
+            if (target.check) await target.check(folder, output.target, output);
+            const files = await entries(folder);
+            assert.equal(files['taxi.top'], (await readFile(shippedScores)).toString('latin1'));
+            assert.equal(files['s.script'], 'idle 2\n');
+            for (const name of Object.keys(files)) assert.doesNotMatch(name, /\.tmp/, `${which} left ${name}`);
+            seen[which] = { status: result.status, stderr: result.stderr.replaceAll(folder, 'FOLDER'), files };
+          } finally {
+            await rm(folder, { recursive: true, force: true });
+          }
+        }
+        assert.deepEqual(seen.node, seen.native);
+      });
+    }
   }
 });
 
