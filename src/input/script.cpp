@@ -334,7 +334,12 @@ bool LoadScriptFile(const std::string& path, Script& script, std::string& error)
     if (read > MaxScriptBytes) return fail(tooLarge);
     const std::string_view bytes(buffer.get(), held + static_cast<std::size_t>(n));
     std::size_t taken = 0;
-    if (!parser.parse(bytes, false, taken, error)) return fail(path + ": " + error);
+    if (!parser.parse(bytes, false, taken, error)) {
+      std::string named = path;
+      named += ": ";
+      named += error;
+      return fail(std::move(named));
+    }
     held = bytes.size() - taken;
     std::memmove(buffer.get(), buffer.get() + taken, held);
   }

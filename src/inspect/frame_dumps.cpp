@@ -70,21 +70,21 @@ void FrameDumpBackend::endFrame(ScreenId waiting) {
     const std::string png = FramePath(folder_, polls_, "png");
     const std::string json = FramePath(folder_, polls_, "json");
     OutputFile picture, state;
-    auto failed = [&](const std::string& path, const OutputFile& out) {
-      failedPath_ = path;
-      failure_ = out.error().empty() ? "the picture could not be made" : out.error();
+    // The first step that fails names the file it was for.
+    OutputFile* broken = nullptr;
+    if (!picture.Open(png) || !PutScreenPng(*screen_, picture)) broken = &picture;
+    if (broken == nullptr &&
+        (!state.Open(json) ||
+         !state.Write(StateJson(*g_, waiting, FrameFields(polls_, lastInput_, probes_))))) {
+      broken = &state;
+    }
+    if (broken == nullptr && !picture.Commit()) broken = &picture;
+    if (broken == nullptr && !state.Commit()) broken = &state;
+    if (broken != nullptr) {
+      failedPath_ = broken == &picture ? png : json;
+      failure_ = broken->error().empty() ? "the picture could not be made" : broken->error();
       picture.Abandon();
       state.Abandon();
-    };
-    if (!picture.Open(png) || !PutScreenPng(*screen_, picture)) {
-      failed(png, picture);
-    } else if (!state.Open(json) ||
-               !state.Write(StateJson(*g_, waiting, FrameFields(polls_, lastInput_, probes_)))) {
-      failed(json, state);
-    } else if (!picture.Commit()) {
-      failed(png, picture);
-    } else if (!state.Commit()) {
-      failed(json, state);
     } else {
       ++written_;
     }

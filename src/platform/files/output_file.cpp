@@ -92,7 +92,14 @@ std::string OutputTargetOf(const std::string& name) {
     const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
     if (n < 0) return path;
     to.resize(static_cast<std::size_t>(n));
-    path = (!to.empty() && to[0] == '/') ? to : DirectoryOf(path) + "/" + to;
+    if (!to.empty() && to[0] == '/') {
+      path = to;
+    } else {
+      std::string next = DirectoryOf(path);
+      next += '/';
+      next += to;
+      path = std::move(next);
+    }
   }
   return {};
 }
