@@ -89,12 +89,16 @@ bool FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour, 
   const bool slanted = dx != 0, xMajor = dx >= dy;
   const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
   const bool fromOffsets = slanted && FromOffsets(xMajor, M, m);
-  // A long slanted line that was drawn lately in another colour is the wipe of a line that moves
-  // on (it is not looked for among the standing lines: a spinning line never stands).
-  const int lastColour =
-      onScreen && slanted && M >= LongSlantLength ? recent_.lastColour(x1, y1, x2, y2) : -1;
+  const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
+  const int majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
+  // A long slanted line on the screen is kept among the recent lines; drawn again where it was
+  // drawn last but in another colour, it is the wipe of a line that moves on (and not looked
+  // for among the standing lines: a spinning line never stands).
+  const bool longSlant = onScreen && slanted && M >= LongSlantLength;
+  const LongSlant line{x1, y1, x2, y2, M, m, majorStep, minorStep, !fromOffsets};
+  const int lastColour = longSlant ? recent_.lastColour(x1, y1, x2, y2) : -1;
   if (mayHold && lastColour >= 0 && lastColour != colour) {
-    LongSlant::Of(x1, y1, x2, y2, heldLine_);
+    heldLine_ = line;
     heldColour_ = colour;
     return true;
   }
@@ -103,33 +107,29 @@ bool FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour, 
     standing = notes_.standingLine(x1, y1, x2, y2, colour);
     if (standing != nullptr && redrawnFromNotes(*standing)) return false;
   }
-  const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
   if (dx == 0) {
     FillColumn(p, colour, dy + 1, rowStep);
     notes_.wrote(x1, top, x1, bottom, colour);
+  } else if (longSlant) {
+    drawKept(line, recent_.take(line), colour);
+  } else if (fromOffsets) {
+    // Clipped, and still long: from its offsets, which are kept for drawing it again.
+    RecentLines::Line& kept = recent_.take(x1, y1, x2, y2, M, m, majorStep, minorStep);
+    SetAt(p, colour, kept.offsets.data(), M + 1);
+    notes_.wrote(kept.bands, colour, kept.finds);
+    kept.colour = colour;
   } else {
-    const std::ptrdiff_t majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
-    // A long line is drawn from its offsets, which are kept for drawing it again, unless it is
-    // nearly flat: runs along a row cost less. A short line goes run by run where the runs are
-    // three pixels and more, otherwise pixel by pixel.
-    if (fromOffsets) {
-      RecentLines::Line& line = recent_.take(x1, y1, x2, y2, M, m, static_cast<int>(majorStep),
-                                             static_cast<int>(minorStep));
-      SetAt(p, colour, line.offsets.data(), M + 1);
-      notes_.wrote(line.bands, colour, line.finds);
-      line.colour = colour;
+    // Run by run where the runs are three pixels and more, otherwise pixel by pixel.
+    if (M >= 3 * m || 3 * m >= 2 * M) {
+      RunPixels(p, colour, M, m, majorStep, minorStep);
     } else {
-      if (M >= 3 * m || 3 * m >= 2 * M) {
-        RunPixels(p, colour, M, m, majorStep, minorStep);
-      } else {
-        SlantedPixels(p, colour, M, m, majorStep, minorStep);
-      }
-      if (dx < StandingLength && dy < StandingLength) {
-        notes_.wrote(x1, top, x2, bottom, colour);
-      } else {
-        notes_.wroteLine(x1, y1, x2, y2, colour);
-      }
+      SlantedPixels(p, colour, M, m, majorStep, minorStep);
+    }
+    if (dx < StandingLength && dy < StandingLength) {
+      notes_.wrote(x1, top, x2, bottom, colour);
+    } else {
+      notes_.wroteLine(x1, y1, x2, y2, colour);
     }
   }
   if (standing != nullptr) notes_.redrawnWhole(*standing);
@@ -172,7 +172,8 @@ void FastSurface::redrawStanding(SurfaceNotes::StandingLine& line) {
   SurfaceNotes::redrawn(line);
 }
 
-// A line kept among the recent ones, from its offsets or run by run, reported with its bands.
+// A line kept among the recent ones, from its offsets or, nearly flat, run by run, reported with
+// its bands.
 void FastSurface::drawKept(const LongSlant& line, RecentLines::Line& kept, std::uint8_t colour) {
   std::uint8_t* const p = surface() + line.y1 * ScreenWidth + line.x1;
   if (line.runs) {
