@@ -216,7 +216,8 @@ class Driver {
       }
       case PrintNumber: {
         const int row = in.in(1, hk::TextRows), column = in.in(1, hk::TextColumns);
-        const float value = static_cast<float>(in.in(-3000, 3000)) / static_cast<float>(1 + in.byte() % 8);
+        const float value =
+            static_cast<float>(in.in(-3000, 3000)) / static_cast<float>(1 + in.byte() % 8);
         pair_.both([&](auto& s) {
           hk::MoveTextCursor(s, row, column);
           hk::PrintNumber(s, value);

@@ -85,7 +85,8 @@ TEST(ScreenPng, StoresEveryColourIndexWithTheStandardPalette) {
   Screen screen;
   // Every colour in a pattern that varies along both axes, so a row or column mix-up shows.
   for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x) screen.writablePixels()[y * ScreenWidth + x] = (x / 3 + y) % 16;
+    for (int x = 0; x < ScreenWidth; ++x)
+      screen.writablePixels()[y * ScreenWidth + x] = (x / 3 + y) % 16;
   }
   for (const PngWriter& writer : PngWriters) {
     SCOPED_TRACE(writer.name);

@@ -31,7 +31,7 @@ inline int RoundCoord(float v) {
   constexpr float CoordLimit = 1.0e9f;
   if (v >= -CoordLimit && v <= CoordLimit) {
 #if defined(__SSE2__)
-    // The processor's conversion under the current rounding mode, which the game leaves at
+    // The processor's conversion under the current rounding mode, which the program leaves at
     // nearest-even; the C library's lrint would be a call.
     return _mm_cvtss_si32(_mm_set_ss(v));
 #else

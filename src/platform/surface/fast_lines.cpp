@@ -1,4 +1,4 @@
-// Drawing lines on the fast surface: the short strokes of the figures straight into the bytes,
+// Drawing lines on the fast surface: short strokes straight into the bytes,
 // long lines drawn again and again as standing lines from the notes, long slanted lines from
 // their offsets, and the wipe of a line that moves on together with its drawing.
 #include <algorithm>
@@ -37,7 +37,7 @@ void FastSurface::DrawLine(float x1, float y1, float x2, float y2, int colour) {
 // Draws the line between two rounded end points, unless it is the wipe of a long slanted line
 // drawn lately and `mayHold`: then it keeps the line to draw later and returns true.
 bool FastSurface::lineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour, bool mayHold) {
-  // Most lines are the short strokes of the figures, on the screen.
+  // Most lines are short strokes on the screen.
   const unsigned wide = static_cast<unsigned>(x2 - x1 + StandingLength - 1);
   const unsigned high = static_cast<unsigned>(y2 - y1 + StandingLength - 1);
   if (wide < 2 * StandingLength - 1 && high < 2 * StandingLength - 1 && OnScreen(x1, y1) &&
@@ -93,7 +93,7 @@ bool FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour, 
   const int majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
   // A long slanted line on the screen is kept among the recent lines; drawn again where it was
   // drawn last but in another colour, it is the wipe of a line that moves on (and not looked
-  // for among the standing lines: a spinning line never stands).
+  // for among the standing lines: a line that turns never stands).
   const bool longSlant = onScreen && slanted && M >= LongSlantLength;
   const LongSlant line{x1, y1, x2, y2, M, m, majorStep, minorStep, !fromOffsets};
   const int lastColour = longSlant ? recent_.lastColour(x1, y1, x2, y2) : -1;

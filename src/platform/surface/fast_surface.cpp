@@ -9,8 +9,8 @@ namespace hk {
 
 namespace {
 
-// Boxes at least this wide and high, on the screen, may stand as a whole (the border, the
-// pads); smaller ones on the screen are two spans and two columns.
+// Boxes at least this wide and high, on the screen, may stand as a whole; smaller ones on the
+// screen are two spans and two columns.
 constexpr int StandingBoxSide = 16;
 constexpr int SmallBoxSide = 2 * StandingBoxSide;
 
@@ -55,8 +55,8 @@ void FastSurface::DrawBox(float x1, float y1, float x2, float y2, int colour) {
   const int left = std::min(l, r), right = std::max(l, r);
   const int top = std::min(t, b), bottom = std::max(t, b);
   const bool onScreen = OnScreen(left, top) && OnScreen(right, bottom);
-  // A large box drawn again and again, such as the border and the pads, may stand as a whole
-  // (not a small one, which moves and is drawn over all the time).
+  // A large box drawn again and again may stand as a whole (not a small one: small boxes are
+  // mostly parts of figures that move and are drawn over all the time).
   SurfaceNotes::StandingLine* box = nullptr;
   if (right - left >= StandingBoxSide && bottom - top >= StandingBoxSide && onScreen) {
     box = notes_.standingBox(left, top, right, bottom, c);

@@ -1,8 +1,8 @@
 #pragma once
-// The speed layer of the game's surface: the drawing calls of ReferenceSurface, with exactly its
-// pixels at every read, drawn faster. A frame redraws its status texts, border, pads and walls
-// although only a few dozen pixels change, and moves a few lines and arcs by wiping them where
-// they were and drawing them a little further on. So this layer
+// The speed layer of the surface: the drawing calls of ReferenceSurface, with exactly its pixels
+// at every read, drawn faster. Between two presents a caller typically draws the same texts,
+// boxes and lines again although only a few dozen pixels change, and moves a few lines and arcs
+// by wiping them where they were and drawing them a little further on. So this layer
 // - keeps notes of what the surface holds (surface_notes.hpp, cell_notes.hpp) and leaves out
 //   the pixels that it knows to have their colour already, and texts that still show
 //   (print_memos.hpp);
@@ -14,7 +14,7 @@
 // - sets its pixels with the kernels of pixel_runs.hpp, and leaves what it does not speed up
 //   (clipped circles, circles larger than the screen) to the reference's own rules.
 // Each read first draws a wipe held back, so its calls that read are not const: Screen, the face
-// that the game sees, keeps this layer mutable.
+// that callers see, keeps this layer mutable.
 #include <cstdint>
 #include <string_view>
 

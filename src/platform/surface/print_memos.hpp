@@ -1,7 +1,7 @@
 #pragma once
 // What the surface drew last as a run of text cells at a place, so that drawing the same there
-// again can be left out while the text row's era (cell_notes.hpp) stands: the game prints its
-// status lines in every frame.
+// again can be left out while the text row's era (cell_notes.hpp) stands: a status line is
+// printed again in every frame.
 #include <array>
 #include <cstdint>
 #include <cstring>

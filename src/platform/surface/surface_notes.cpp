@@ -392,10 +392,10 @@ SurfaceNotes::Seen& SurfaceNotes::sighting(std::uint64_t key) {
   return b.times < a.times ? b : a;
 }
 
-// Lines not drawn for a while (a level ago, or superseded by a box of which they are sides) are
-// let go, so that their stretches stop watching tiles.
+// Lines not drawn for a while (on a screen drawn before, or superseded by a box of which they are
+// sides) are let go, so that their stretches stop watching tiles.
 void SurfaceNotes::letGoOfUnused() {
-  constexpr std::uint64_t Unused = 256;  // look-ups, some ten frames
+  constexpr std::uint64_t Unused = 256;  // look-ups
   bool any = false;
   for (int slot = 0; slot < MaxLines; ++slot) {
     if (lines_[slot].key != 0 && lines_[slot].used + Unused < lookups_) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the surface is known to hold, so that a drawing call can leave out the pixels that
-// already have the colour it would give them. The game repaints its status texts, its border,
-// its pads and its walls in every frame, while only a few dozen pixels change.
+// already have the colour it would give them. A caller that draws the same texts, boxes and
+// lines in every frame changes only a few dozen pixels between two presents.
 //
 // Two kinds of notes are kept:
 // - text cells that still show the glyph and colour they were last painted with (cell_notes.hpp);
@@ -111,8 +111,8 @@ class SurfaceNotes {
     bool isSpoilt(int i) const { return spoiltStretches[i / 64] >> (i % 64) & 1; }
   };
   // A line or box is kept from this many drawings in a short while on: taking one in and letting
-  // it go costs more than drawing a long line several times, and a moving line may stand still
-  // for a few frames (the creeping curtain of level 16, for about eight).
+  // it go costs more than drawing a long line several times, and a line that creeps by a
+  // fraction of a pixel a frame stands still at each place for several frames.
   static constexpr int SightingsToStand = 10;
   // The standing line with these ends and colour, or nullptr when the line is not (yet) kept
   // (see SightingsToStand). A line that has just been taken in has every stretch spoilt. The
