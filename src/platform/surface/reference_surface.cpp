@@ -197,9 +197,10 @@ void ReferenceSurface::DrawArc(float cx, float cy, float r, int colour, float st
 }
 
 // The pixels of the circle whose direction codes lie on the arc between the codes of its ends.
-void ReferenceSurface::ArcAround(int x0, int y0, int radius, int ps, int pe, std::uint8_t c) {
+void ReferenceSurface::ArcAround(int x0, int y0, int radius, int startCode, int endCode,
+                                 std::uint8_t colour) {
   auto keep = [&](int dx, int dy) {
-    if (OnArc(DirectionCode(dx, dy), ps, pe)) plot(x0 + dx, y0 + dy, c);
+    if (OnArc(DirectionCode(dx, dy), startCode, endCode)) plot(x0 + dx, y0 + dy, colour);
   };
   ForEachCircleOffset(radius, [&](int x, int y) {
     keep(x, y);

@@ -109,7 +109,7 @@ class ReferenceSurface {
   // How many cells from (row, column) on are known to show, in the current colour, the text
   // drawn there last with this tag; 0 when that is not known. Nothing is ever known here; the
   // caller then draws the text again.
-  int CellsShowing(int, int, std::uint64_t) const { return 0; }
+  static int CellsShowing(int, int, std::uint64_t) { return 0; }
   // Colour c becomes 15 - c over the cell; doing it twice restores the cell.
   void InvertCell(int row, int column);
   // Cell rows top + 1..bottom move up one row and row bottom is cleared to 0

@@ -98,15 +98,17 @@ void EndLine(Surface& screen) {
 }
 
 // The two surfaces that the text services work on.
-#define HK_TEXT_GRID_FOR(Surface)                                      \
-  template void MoveTextCursor<Surface>(Surface&, int, int);           \
-  template void PrintText<Surface>(Surface&, std::string_view);        \
-  template void PrintNumber<Surface>(Surface&, float);                 \
-  template void EndLine<Surface>(Surface&);                            \
-  template void PaintCell<Surface>(Surface&, int, int, unsigned char); \
-  template void InvertCell<Surface>(Surface&, int, int);
-HK_TEXT_GRID_FOR(Screen)
-HK_TEXT_GRID_FOR(ReferenceSurface)
-#undef HK_TEXT_GRID_FOR
+template void MoveTextCursor(Screen&, int, int);
+template void PrintText(Screen&, std::string_view);
+template void PrintNumber(Screen&, float);
+template void EndLine(Screen&);
+template void PaintCell(Screen&, int, int, unsigned char);
+template void InvertCell(Screen&, int, int);
+template void MoveTextCursor(ReferenceSurface&, int, int);
+template void PrintText(ReferenceSurface&, std::string_view);
+template void PrintNumber(ReferenceSurface&, float);
+template void EndLine(ReferenceSurface&);
+template void PaintCell(ReferenceSurface&, int, int, unsigned char);
+template void InvertCell(ReferenceSurface&, int, int);
 
 }  // namespace hk
