@@ -1,6 +1,6 @@
-// Drawing lines on the fast surface: short strokes straight into the bytes,
-// long lines drawn again and again as standing lines from the notes, long slanted lines from
-// their offsets, and the wipe of a line that moves on together with its drawing.
+// Drawing lines on the fast surface: short strokes straight into the bytes, long lines drawn
+// again and again as standing lines from the notes, long slanted lines from their offsets, and
+// the wipe of a line that moves on together with its drawing.
 #include <algorithm>
 #include <bit>
 #include <cstddef>

@@ -129,7 +129,7 @@ void FastSurface::DrawCircle(float cx, float cy, float r, int colour) {
   wroteCircle(x0, y0, radius, c);
 }
 
-// An arc of a tabled radius is drawn from the table; any other by the rule itself.
+// An arc of a tabled radius, from the table.
 void FastSurface::drawArc(const ArcPlace& arc, std::uint8_t colour) {
   arcs_.draw(surface(), notes_, arc.x0, arc.y0, arc.radius, colour,
              CodeSpans::Arc(arc.startCode, arc.endCode));
@@ -139,9 +139,11 @@ void FastSurface::DrawArc(float cx, float cy, float r, int colour, float start, 
   const int radius = CircleRadius(r);
   const std::uint8_t c = ColourIndex(colour);
   if (!ArcTable::Tabled(radius)) {
+    // Circles larger than the screen, and those of a negative radius, by the rule itself.
     settle();
-    plain_.DrawArc(cx, cy, r, colour, start, end);
-    wroteCircle(RoundCoord(cx), RoundCoord(cy), radius, c);
+    const int x0 = RoundCoord(cx), y0 = RoundCoord(cy);
+    plain_.ArcAround(x0, y0, radius, ArcEndCode(radius, start), ArcEndCode(radius, end), c);
+    wroteCircle(x0, y0, radius, c);
     return;
   }
   const ArcPlace arc{RoundCoord(cx), RoundCoord(cy), radius, arcs_.endCode(radius, start),

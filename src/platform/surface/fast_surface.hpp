@@ -12,7 +12,7 @@
 //   last, until the next call, and when that draws the line or the arc at its new place, does
 //   the two in one pass;
 // - sets its pixels with the kernels of pixel_runs.hpp, and leaves what it does not speed up
-//   (clipped circles, circles larger than the screen) to the reference's own rules.
+//   (clipped circles, arcs of circles larger than the screen) to the reference's own rules.
 // Each read first draws a wipe held back, so its calls that read are not const: Screen, the face
 // that callers see, keeps this layer mutable.
 #include <cstdint>

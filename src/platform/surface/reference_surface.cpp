@@ -115,11 +115,11 @@ void ReferenceSurface::SetTextColour(int colour) {
 }
 
 void ReferenceSurface::DrawLine(float x1, float y1, float x2, float y2, int colour) {
-  LineBetween(RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2), ColourIndex(colour));
+  lineBetween(RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2), ColourIndex(colour));
 }
 
 // The midpoint rule between two rounded end points, clipped first when one lies off the screen.
-void ReferenceSurface::LineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+void ReferenceSurface::lineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   if ((!OnScreen(x1, y1) || !OnScreen(x2, y2)) && !ClipLine(x1, y1, x2, y2)) return;
   // Drawing starts at the left end; with both ends in one column, at the second end point.
   if (x1 >= x2) {
@@ -162,10 +162,10 @@ void ReferenceSurface::LineBetween(int x1, int y1, int x2, int y2, std::uint8_t 
 void ReferenceSurface::DrawBox(float x1, float y1, float x2, float y2, int colour) {
   const int l = RoundCoord(x1), t = RoundCoord(y1), r = RoundCoord(x2), b = RoundCoord(y2);
   const std::uint8_t c = ColourIndex(colour);
-  LineBetween(l, t, r, t, c);
-  LineBetween(r, t, r, b, c);
-  LineBetween(l, b, r, b, c);
-  LineBetween(l, t, l, b, c);
+  lineBetween(l, t, r, t, c);
+  lineBetween(r, t, r, b, c);
+  lineBetween(l, b, r, b, c);
+  lineBetween(l, t, l, b, c);
 }
 
 void ReferenceSurface::FillBox(float x1, float y1, float x2, float y2, int colour) {

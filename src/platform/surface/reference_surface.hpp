@@ -4,8 +4,8 @@
 // drawn here, so a question about a collision is answered by reading this and its .cpp.
 //
 // The game draws on Screen (screen.hpp), which gives exactly these pixels faster; the tests and
-// the surface fuzzer hold the two side by side. The rules that Screen shares are the free
-// functions below.
+// the surface fuzzer hold the two side by side. The fast surface shares the free functions
+// below and the steps of the class after rounding.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -137,14 +137,14 @@ class ReferenceSurface {
   int cursorColumn = 1;
 
   // The rules' steps after rounding, for the fast surface to hand over what it does not speed
-  // up: the line between two rounded end points (clipped first when one lies off the screen),
-  // the circle round a rounded centre with a radius from CircleRadius, and the arc of such a
-  // circle between the direction codes of its ends.
-  void LineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  // up: the circle round a rounded centre with a radius from CircleRadius, and the arc of such
+  // a circle between the direction codes of its ends (ArcEndCode).
   void CircleAround(int x0, int y0, int radius, std::uint8_t colour);
   void ArcAround(int x0, int y0, int radius, int startCode, int endCode, std::uint8_t colour);
 
  private:
+  // The line between two rounded end points, clipped first when one lies off the screen.
+  void lineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void plot(int x, int y, std::uint8_t colour) {
     if (OnScreen(x, y)) pixels_[y * ScreenWidth + x] = colour;
   }
