@@ -281,6 +281,9 @@ TEST(SurfaceNotes, TextCellsAreRepaintedOnceSomethingWroteOverThem) {
       {"a black line over the black background", [](auto& sc) { sc.DrawLine(8, 15, 15, 15, 0); }},
       {"pixels written directly", [](auto& sc) { sc.writablePixels()[10] = 3; }},
       {"a line through the number", [](auto& sc) { sc.DrawLine(30, 4, 60, 4, 4); }},
+      {"a box on the row beside the texts", [](auto& sc) { sc.FillBox(200, 2, 210, 12, 5); }},
+      {"a box on the row over the number's last cell",
+       [](auto& sc) { sc.FillBox(52, 2, 54, 12, 5); }},
       {"another number in its place",
        [](auto& sc) {
          MoveTextCursor(sc, 1, 4);

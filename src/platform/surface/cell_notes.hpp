@@ -15,7 +15,18 @@ class CellNotes {
   // Cells are numbered row * TextColumns + column, both from 0. A note is a non-zero code of a
   // glyph and its colour; 0 is no note.
   static int Cell(int row, int column) { return row * TextColumns + column; }
+  // The note of a cell painted with a glyph in a colour (0..15).
+  static std::uint16_t Of(unsigned char code, int colour) {
+    return static_cast<std::uint16_t>(Noted | colour << 8 | code);
+  }
   bool shows(int cell, std::uint16_t note) const { return notes_[cell] == note; }
+  // Whether the cells from this one on show these codes in the colour.
+  bool show(int cell, const char* codes, int n, int colour) const {
+    for (int i = 0; i < n; ++i) {
+      if (notes_[cell + i] != Of(static_cast<unsigned char>(codes[i]), colour)) return false;
+    }
+    return true;
+  }
   // The notes of the cells of a row from this one on.
   const std::uint16_t* from(int cell) const { return notes_.data() + cell; }
   void note(int cell, std::uint16_t note) {
@@ -33,6 +44,7 @@ class CellNotes {
   void forgetAll();
 
  private:
+  static constexpr std::uint16_t Noted = 0x8000;
   static_assert(TextRows <= 32, "a bit for every text row");
   // The bits of the text rows that pixel rows top..bottom (on the screen) meet.
   static std::uint32_t RowBits(int top, int bottom) {

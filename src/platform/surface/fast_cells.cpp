@@ -33,12 +33,6 @@ constexpr std::array<std::uint64_t, 256> MakeRowMasks() {
 static_assert(CellWidth == sizeof(std::uint64_t), "a row of a cell is one word");
 constexpr std::array<std::uint64_t, 256> RowMasks = MakeRowMasks();
 
-// The note of a cell painted with a glyph in a colour: every pixel of it is then known.
-constexpr std::uint16_t NotedCell = 0x8000;
-std::uint16_t CellNote(unsigned char code, int colour) {
-  return static_cast<std::uint16_t>(NotedCell | colour << 8 | code);
-}
-
 bool OnGrid(int row, int column) {
   return row >= 1 && row <= TextRows && column >= 1 && column <= TextColumns;
 }
@@ -57,7 +51,7 @@ void FastSurface::paintCell(int cell, unsigned char code, std::uint8_t colour,
                             const GlyphTable& font) {
   const int left = cell % TextColumns * CellWidth, top = cell / TextColumns * CellHeight;
   notes_.wrote(left, top, left + CellWidth - 1, top + CellHeight - 1, SurfaceNotes::Mixed);
-  notes_.cells().note(cell, CellNote(code, colour));
+  notes_.cells().note(cell, CellNotes::Of(code, colour));
   std::uint8_t* p = surface() + top * ScreenWidth + left;
   for (int y = 0; y < CellHeight; ++y, p += ScreenWidth) {
     const std::uint64_t rowPixels = RowMasks[font[code][y]] * colour;
@@ -90,7 +84,7 @@ void FastSurface::paintCells(int row, int column, std::string_view codes, const 
   const std::uint16_t* notes = notes_.cells().from(cell);
   for (int i = 0; i < n; ++i) {
     const auto code = static_cast<unsigned char>(codes[i]);
-    if (notes[i] == CellNote(code, colour)) continue;
+    if (notes[i] == CellNotes::Of(code, colour)) continue;
     paintCell(cell + i, code, ColourIndex(colour), font);
   }
   if (n <= PrintMemo::MaxLength) {

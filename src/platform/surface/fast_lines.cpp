@@ -31,21 +31,21 @@ void FastSurface::DrawLine(float x1, float y1, float x2, float y2, int colour) {
     }
     drawHeld();
   }
-  if (lineBetween(ax, ay, bx, by, c, true)) held_ = Held::Line;
+  lineBetween(ax, ay, bx, by, c);
 }
 
 // Draws the line between two rounded end points, unless it is the wipe of a long slanted line
-// drawn lately and `mayHold`: then it keeps the line to draw later and returns true.
-bool FastSurface::lineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour, bool mayHold) {
+// drawn lately: then it keeps the line to draw later (held_). Both ways end in a tail call.
+void FastSurface::lineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   // Most lines are short strokes on the screen.
   const unsigned wide = static_cast<unsigned>(x2 - x1 + StandingLength - 1);
   const unsigned high = static_cast<unsigned>(y2 - y1 + StandingLength - 1);
   if (wide < 2 * StandingLength - 1 && high < 2 * StandingLength - 1 && OnScreen(x1, y1) &&
       OnScreen(x2, y2)) {
     shortLine(x1, y1, x2, y2, colour);
-    return false;
+    return;
   }
-  return longLine(x1, y1, x2, y2, colour, mayHold);
+  longLine(x1, y1, x2, y2, colour);
 }
 
 void FastSurface::shortLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
@@ -70,9 +70,9 @@ void FastSurface::shortLine(int x1, int y1, int x2, int y2, std::uint8_t colour)
   notes_.wrote(x1, top, x2, bottom, colour);
 }
 
-bool FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour, bool mayHold) {
+void FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   const bool onScreen = OnScreen(x1, y1) && OnScreen(x2, y2);
-  if (!onScreen && !ClipLine(x1, y1, x2, y2)) return false;
+  if (!onScreen && !ClipLine(x1, y1, x2, y2)) return;
   // Drawing starts at the left end; with both ends in one column, at the second end point.
   if (x1 >= x2) {
     std::swap(x1, x2);
@@ -84,7 +84,7 @@ bool FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour, 
   if (dy == 0) {
     FillSpan(p, colour, dx + 1);
     notes_.wrote(x1, y1, x2, y1, colour);
-    return false;
+    return;
   }
   const bool slanted = dx != 0, xMajor = dx >= dy;
   const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
@@ -97,15 +97,16 @@ bool FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour, 
   const bool longSlant = onScreen && slanted && M >= LongSlantLength;
   const LongSlant line{x1, y1, x2, y2, M, m, majorStep, minorStep, !fromOffsets};
   const int lastColour = longSlant ? recent_.lastColour(x1, y1, x2, y2) : -1;
-  if (mayHold && lastColour >= 0 && lastColour != colour) {
+  if (lastColour >= 0 && lastColour != colour) {
+    held_ = Held::Line;
     heldLine_ = line;
     heldColour_ = colour;
-    return true;
+    return;
   }
   SurfaceNotes::StandingLine* standing = nullptr;
   if (onScreen && M >= StandingLength && (!fromOffsets || lastColour == colour)) {
     standing = notes_.standingLine(x1, y1, x2, y2, colour);
-    if (standing != nullptr && redrawnFromNotes(*standing)) return false;
+    if (standing != nullptr && redrawnFromNotes(*standing)) return;
   }
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
   if (dx == 0) {
@@ -133,7 +134,6 @@ bool FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour, 
     }
   }
   if (standing != nullptr) notes_.redrawnWhole(*standing);
-  return false;
 }
 
 // Brings a standing line or box up to date from its notes: nothing to do when no stretch of it

@@ -77,11 +77,12 @@ void FastSurface::DrawBox(float x1, float y1, float x2, float y2, int colour) {
     notes_.wrote(right, top, right, bottom, c);
     return;
   }
-  // The four sides as lines in the rule's order: top, right, bottom, left.
-  lineBetween(l, t, r, t, c, false);
-  lineBetween(r, t, r, b, c, false);
-  lineBetween(l, b, r, b, c, false);
-  lineBetween(l, t, l, b, c, false);
+  // The four sides as lines in the rule's order: top, right, bottom, left (never slanted, so
+  // never held back).
+  lineBetween(l, t, r, t, c);
+  lineBetween(r, t, r, b, c);
+  lineBetween(l, b, r, b, c);
+  lineBetween(l, t, l, b, c);
   if (box != nullptr) notes_.redrawnWhole(*box);
 }
 
@@ -101,7 +102,9 @@ void FastSurface::FillBox(float x1, float y1, float x2, float y2, int colour) {
 // Reports the part of the square round a circle that lies on the screen. The rule's steps for
 // a negative radius r reach one pixel further than -r.
 void FastSurface::wroteCircle(int x0, int y0, int radius, std::uint8_t colour) {
-  const long reach = radius > 0 ? radius : 1L - radius;
+  long reach = radius;
+  if (radius <= 0) [[unlikely]]
+    reach = 1L - radius;
   const long left = std::max(0L, x0 - reach), right = std::min(long{MaxX}, x0 + reach);
   const long top = std::max(0L, y0 - reach), bottom = std::min(long{MaxY}, y0 + reach);
   if (left > right || top > bottom) return;
@@ -124,7 +127,18 @@ void FastSurface::DrawCircle(float cx, float cy, float r, int colour) {
       centre[down - x] = c;
     });
   } else {
-    plain_.CircleAround(x0, y0, radius, c);
+    // Partly on the screen: the reference's rule (CircleAround), here with the centre and the
+    // colour at hand in every step; a call into the reference takes a third longer.
+    std::uint8_t* const px = surface();
+    auto put = [&](int x, int y) {
+      if (OnScreen(x, y)) px[y * ScreenWidth + x] = c;
+    };
+    ForEachCircleOffset(radius, [&](int x, int y) {
+      put(x0 + x, y0 + y);
+      put(x0 + x, y0 - y);
+      put(x0 - x, y0 - y);
+      put(x0 - x, y0 + y);
+    });
   }
   wroteCircle(x0, y0, radius, c);
 }

@@ -55,11 +55,8 @@ class FastSurface {
   int CellsShowing(int row, int column, std::uint64_t tag) {
     settle();
     if (tag == 0 || row < 1 || row > TextRows || column < 1 || column > TextColumns) return 0;
-    const int cell = CellNotes::Cell(row - 1, column - 1);
-    const PrintMemo& memo = memos_.at(cell);
-    return memo.stillShows(cell, CurrentColour(), notes_.cells().rowEra(row - 1)) && memo.tag == tag
-               ? memo.length
-               : 0;
+    PrintMemo& memo = memos_.at(CellNotes::Cell(row - 1, column - 1));
+    return memo.tag == tag && memoStillShows(memo, row, column) ? memo.length : 0;
   }
   void InvertCell(int row, int column);
   void ScrollCellRows(int top, int bottom);
@@ -87,9 +84,9 @@ class FastSurface {
   std::uint8_t* surface() { return plain_.writablePixels(); }
 
   // Lines (fast_lines.cpp).
-  bool lineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour, bool mayHold);
+  void lineBetween(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void shortLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
-  bool longLine(int x1, int y1, int x2, int y2, std::uint8_t colour, bool mayHold);
+  void longLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
   bool redrawnFromNotes(SurfaceNotes::StandingLine& line);
   void redrawStanding(SurfaceNotes::StandingLine& line);
   void drawKept(const LongSlant& line, RecentLines::Line& kept, std::uint8_t colour);
@@ -104,16 +101,26 @@ class FastSurface {
   void wroteCircle(int x0, int y0, int radius, std::uint8_t colour);
 
   // Text cells (fast_cells.cpp).
+  // Whether the memo of the text drawn at (row, column), both on the grid, still shows in the
+  // current colour: while the era of its row stands, or, after something wrote over the row,
+  // while each of its cells still has its note (and then it takes on the row's era).
+  bool memoStillShows(PrintMemo& memo, int row, int column) {
+    const int cell = CellNotes::Cell(row - 1, column - 1);
+    const int colour = CurrentColour();
+    if (memo.cell != cell || memo.colour != colour) return false;
+    const std::uint32_t era = notes_.cells().rowEra(row - 1);
+    if (memo.era == era) return true;
+    if (!notes_.cells().show(cell, memo.text.data(), memo.length, colour)) return false;
+    memo.era = era;
+    return true;
+  }
+  // The memo of the text last drawn at a place on the grid, when it still shows these codes.
   PrintMemo* memoShowing(int row, int column, std::string_view codes, const GlyphTable& font) {
     const int n = static_cast<int>(codes.size());
     if (&font != font_ || row < 1 || row > TextRows || column < 1 || column + n - 1 > TextColumns)
       return nullptr;
-    const int cell = CellNotes::Cell(row - 1, column - 1);
-    PrintMemo& memo = memos_.at(cell);
-    return memo.stillShows(cell, CurrentColour(), notes_.cells().rowEra(row - 1)) &&
-                   memo.holds(codes)
-               ? &memo
-               : nullptr;
+    PrintMemo& memo = memos_.at(CellNotes::Cell(row - 1, column - 1));
+    return memo.holds(codes) && memoStillShows(memo, row, column) ? &memo : nullptr;
   }
   void paintCells(int row, int column, std::string_view codes, const GlyphTable& font,
                   std::uint64_t tag);

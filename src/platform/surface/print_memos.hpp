@@ -18,9 +18,6 @@ struct PrintMemo {
   std::uint64_t tag = 0;  // what the text stands for (0: nothing but itself)
   std::array<char, MaxLength> text{};
 
-  bool stillShows(int at, int inColour, std::uint32_t rowEra) const {
-    return cell == at && colour == inColour && era == rowEra;
-  }
   bool holds(std::string_view codes) const {
     return length == static_cast<int>(codes.size()) &&
            std::memcmp(text.data(), codes.data(), codes.size()) == 0;

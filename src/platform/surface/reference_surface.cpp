@@ -181,15 +181,6 @@ void ReferenceSurface::DrawCircle(float cx, float cy, float r, int colour) {
   CircleAround(RoundCoord(cx), RoundCoord(cy), CircleRadius(r), ColourIndex(colour));
 }
 
-void ReferenceSurface::CircleAround(int x0, int y0, int radius, std::uint8_t colour) {
-  ForEachCircleOffset(radius, [&](int x, int y) {
-    plot(x0 + x, y0 + y, colour);
-    plot(x0 + x, y0 - y, colour);
-    plot(x0 - x, y0 - y, colour);
-    plot(x0 - x, y0 + y, colour);
-  });
-}
-
 void ReferenceSurface::DrawArc(float cx, float cy, float r, int colour, float start, float end) {
   const int radius = CircleRadius(r);
   ArcAround(RoundCoord(cx), RoundCoord(cy), radius, ArcEndCode(radius, start),

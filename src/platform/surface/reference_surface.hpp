@@ -139,7 +139,14 @@ class ReferenceSurface {
   // The rules' steps after rounding, for the fast surface to hand over what it does not speed
   // up: the circle round a rounded centre with a radius from CircleRadius, and the arc of such
   // a circle between the direction codes of its ends (ArcEndCode).
-  void CircleAround(int x0, int y0, int radius, std::uint8_t colour);
+  void CircleAround(int x0, int y0, int radius, std::uint8_t colour) {
+    ForEachCircleOffset(radius, [this, x0, y0, colour](int x, int y) {
+      plot(x0 + x, y0 + y, colour);
+      plot(x0 + x, y0 - y, colour);
+      plot(x0 - x, y0 - y, colour);
+      plot(x0 - x, y0 + y, colour);
+    });
+  }
   void ArcAround(int x0, int y0, int radius, int startCode, int endCode, std::uint8_t colour);
 
  private:

@@ -32,8 +32,9 @@ class SurfaceNotes {
   static constexpr int TileRows = ScreenHeight / TileSize;
   static_assert(TileColumns * TileSize == ScreenWidth && TileRows * TileSize == ScreenHeight);
   static_assert(TileColumns < 63, "a bit for every tile column");
-  // The tile row or column of a pixel row or column on the screen.
-  static int Tile(int v) { return v >> TileShift; }
+  // The tile row or column of a pixel row or column on the screen (taken unsigned, as the text
+  // rows of cell_notes.hpp are, so that the two are worked out once where they are the same).
+  static int Tile(int v) { return static_cast<int>(static_cast<unsigned>(v) >> TileShift); }
 
   // A write of `colour` (0..15 or Mixed) to pixels inside the rectangle, which lies on the
   // screen (left <= right, top <= bottom, both corners included).
