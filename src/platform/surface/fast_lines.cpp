@@ -89,17 +89,22 @@ void FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) 
   const bool slanted = dx != 0, xMajor = dx >= dy;
   const int M = xMajor ? dx : dy, m = xMajor ? dy : dx;
   const bool fromOffsets = slanted && FromOffsets(xMajor, M, m);
-  const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
-  const int majorStep = xMajor ? 1 : rowStep, minorStep = xMajor ? rowStep : 1;
+  auto steps = [&] {
+    const int rowStep = y2 > y1 ? ScreenWidth : -ScreenWidth;
+    return std::pair{xMajor ? 1 : rowStep, xMajor ? rowStep : 1};
+  };
+  auto slant = [&] {
+    const auto [majorStep, minorStep] = steps();
+    return LongSlant{x1, y1, x2, y2, M, m, majorStep, minorStep, !fromOffsets};
+  };
   // A long slanted line on the screen is kept among the recent lines; drawn again where it was
   // drawn last but in another colour, it is the wipe of a line that moves on (and not looked
   // for among the standing lines: a line that turns never stands).
   const bool longSlant = onScreen && slanted && M >= LongSlantLength;
-  const LongSlant line{x1, y1, x2, y2, M, m, majorStep, minorStep, !fromOffsets};
   const int lastColour = longSlant ? recent_.lastColour(x1, y1, x2, y2) : -1;
   if (lastColour >= 0 && lastColour != colour) {
     held_ = Held::Line;
-    heldLine_ = line;
+    heldLine_ = slant();
     heldColour_ = colour;
     return;
   }
@@ -109,10 +114,12 @@ void FastSurface::longLine(int x1, int y1, int x2, int y2, std::uint8_t colour) 
     if (standing != nullptr && redrawnFromNotes(*standing)) return;
   }
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  const auto [majorStep, minorStep] = steps();
   if (dx == 0) {
-    FillColumn(p, colour, dy + 1, rowStep);
+    FillColumn(p, colour, dy + 1, majorStep);
     notes_.wrote(x1, top, x1, bottom, colour);
   } else if (longSlant) {
+    const LongSlant line = slant();
     drawKept(line, recent_.take(line), colour);
   } else if (fromOffsets) {
     // Clipped, and still long: from its offsets, which are kept for drawing it again.
