@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "core/probe_rules.hpp"
 #include "input/key_names.hpp"
 #include "inspect/dumps.hpp"
 #include "platform/text/printable_text.hpp"

@@ -2,6 +2,7 @@
 
 #include "core/colours.hpp"
 #include "core/flow.hpp"
+#include "core/probe_rules.hpp"
 #include "platform/random/random_numbers.hpp"
 
 namespace hk {
@@ -40,7 +41,7 @@ Flow ballA(GameState& g, Screen& sc) {
     wipeBall(sc, g.ballAX, g.ballAY);
     g.ballAX = 10;
   }
-  if (sc.PixelColour(g.ballAX, g.ballAY, ProbeRule::BallA) == Yellow) {
+  if (ProbeColour(sc, g.ballAX, g.ballAY, ProbeRule::BallA) == Yellow) {
     // The ball is moved aside before the crash so that it does not hit again at once.
     g.ballAX = g.ballAX - 50.0f;
     return Flow::Crash;
@@ -61,7 +62,7 @@ Flow ballB(GameState& g, Screen& sc) {
     wipeBall(sc, g.ballBX, g.ballBY);
     g.ballBX = 630;
   }
-  if (sc.PixelColour(g.ballBX, g.ballBY, ProbeRule::BallB) == Yellow) {
+  if (ProbeColour(sc, g.ballBX, g.ballBY, ProbeRule::BallB) == Yellow) {
     g.ballBX = g.ballBX - 50.0f;
     return Flow::Crash;
   }

@@ -33,7 +33,7 @@ concept DrawingSurface = requires(S& s, const S& view, float f, int i, unsigned 
   { view.CellsShowing(i, i, tag) } -> std::same_as<int>;
   s.InvertCell(i, i);
   s.ScrollCellRows(i, i);
-  { view.PixelColour(f, f, ProbeRule::Unnamed) } -> std::same_as<int>;
+  { view.PixelColour(f, f, UntaggedRead) } -> std::same_as<int>;
   s.SetProbeLog(log);
   { view.pixels() } -> std::same_as<const std::uint8_t*>;
   { view.at(i, i) } -> std::same_as<std::uint8_t>;

@@ -61,7 +61,7 @@ class FastSurface {
   void InvertCell(int row, int column);
   void ScrollCellRows(int top, int bottom);
 
-  int PixelColour(float x, float y, ProbeRule rule) {
+  int PixelColour(float x, float y, ProbeTag rule) {
     settle();
     return plain_.PixelColour(x, y, rule);
   }

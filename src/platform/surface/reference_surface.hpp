@@ -118,7 +118,7 @@ class ReferenceSurface {
 
   // Colour index 0..15 of the rounded point, -1 off the screen; recorded under `rule` in the
   // probe log while one is attached.
-  int PixelColour(float x, float y, ProbeRule rule = ProbeRule::Unnamed) const {
+  int PixelColour(float x, float y, ProbeTag rule = UntaggedRead) const {
     const int px = RoundCoord(x), py = RoundCoord(y);
     const int colour = OnScreen(px, py) ? pixels_[py * ScreenWidth + px] : -1;
     if (probeLog_) probeLog_->record(px, py, colour, rule);

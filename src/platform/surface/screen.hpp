@@ -66,7 +66,7 @@ class Screen {
 
   // Colour index 0..15 of the rounded point, -1 off the screen; recorded under `rule` while a
   // probe log is attached.
-  int PixelColour(float x, float y, ProbeRule rule = ProbeRule::Unnamed) const {
+  int PixelColour(float x, float y, ProbeTag rule = UntaggedRead) const {
     return fast_.PixelColour(x, y, rule);
   }
   // Attaches a log that the caller owns (nullptr: none, the default). A copy of the screen
