@@ -146,6 +146,7 @@ Flow playFrame(GameState& g, Services& s) {
 
 ScreenId runPlay(GameState& g, Services& s, bool newLevel) {
   if (newLevel) applyLevelStartValues(g);
+  s.keyboard.Await(Awaiting::Flight);
   Flow flow;
   do {
     flow = playFrame(g, s);

@@ -30,6 +30,7 @@ bool showPasswordAndWait(GameState& g, Services& s) {
   PrintText(sc, "Salasana:        ");
   PrintText(sc, g.password);
   EndLine(sc);
+  s.keyboard.Await(Awaiting::GoOn);
   if (!s.keyboard.WaitFor(' ')) return false;
   sc.ClearScreen();
   return true;

@@ -76,6 +76,7 @@ void drawTitleBanner(Screen& screen) {
 
 ScreenId runMainMenu(GameState& g, Services& s) {
   drawMainMenu(g, s.screen);
+  s.keyboard.Await(Awaiting::Choice);
   for (;;) {
     s.screen.SetTextColour(White);
     KeyCode key = s.keyboard.WaitKey();

@@ -33,6 +33,7 @@ void drawSettings(GameState& g, Screen& screen) {
 
 ScreenId runSettingsScreen(GameState& g, Services& s) {
   drawSettings(g, s.screen);
+  s.keyboard.Await(Awaiting::Choice);
   for (;;) {
     s.screen.SetTextColour(White);
     KeyCode key = s.keyboard.WaitKey();

@@ -40,6 +40,7 @@ ScreenId runStoryScreen(GameState&, Services& s) {
   for (const StoryLine& line : StoryLines) {
     screens::printLine(s.screen, line.colour, line.row, screens::FrontTextColumn, line.text);
   }
+  s.keyboard.Await(Awaiting::GoOn);
   if (!s.keyboard.WaitFor(' ')) return ScreenId::Stopped;
   s.screen.ClearScreen();
   return ScreenId::MainMenu;

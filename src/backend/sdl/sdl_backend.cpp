@@ -147,8 +147,8 @@ void SdlBackend::paceFrame(double seconds) {
   video_->sleepShowing(pacer_.NextDeadline(MonotonicSeconds(), seconds));
 }
 
-void SdlBackend::setLineInput(bool on) {
-  input_->setLineInput(on);
+void SdlBackend::setAwaiting(Awaiting what) {
+  input_->setLineInput(what == Awaiting::Line);
 }
 
 }  // namespace hk

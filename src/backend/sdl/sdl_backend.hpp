@@ -34,7 +34,7 @@ class SdlBackend : public Backend {
   void present(const Screen& screen) override;
   void playTone(double hz, double soundSeconds, double silentSeconds) override;
   void paceFrame(double seconds) override;
-  void setLineInput(bool on) override;
+  void setAwaiting(Awaiting what) override;
 
   // Lets the last note fade out, then closes the window and SDL: the program is about to end,
   // and nothing but the destructor comes after.

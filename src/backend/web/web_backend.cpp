@@ -151,8 +151,8 @@ void WebBackend::paceFrame(double seconds) {
   if (deadline_ - t >= ShortestSleepSeconds) sleepUntil(deadline_);
 }
 
-void WebBackend::setLineInput(bool on) {
-  lineInput_ = on;
+void WebBackend::setAwaiting(Awaiting what) {
+  lineInput_ = what == Awaiting::Line;
 }
 
 void WebBackend::KeepFile(const std::string& name, const std::string& shippedPath) {

@@ -28,7 +28,7 @@ class WebBackend : public Backend {
   void present(const Screen& screen) override;
   void playTone(double hz, double soundSeconds, double silentSeconds) override;
   void paceFrame(double seconds) override;
-  void setLineInput(bool on) override;
+  void setAwaiting(Awaiting what) override;
 
   // `name` in the working directory lives in the browser's storage: it is put there now (the
   // stored bytes, or on the first visit a copy of `shippedPath`) and stored again, whole, in
