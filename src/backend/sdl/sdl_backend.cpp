@@ -18,7 +18,7 @@ constexpr int LongestWaitMs = 100;
 SdlBackend::SdlBackend(const WindowOptions& options) {
   session_.emplace();
   video_.emplace(options);
-  input_.emplace();
+  input_.emplace(options.keys);
   if (!options.mute) audio_.emplace();
 }
 
@@ -46,10 +46,13 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (!IsFullscreenToggle(e.key.keysym.sym, e.key.keysym.mod)) {
-        input_->keyDown(e.key.keysym);
+        input_->keyDown(e.key);
       } else if (e.key.repeat == 0) {
         video_->toggleFullscreen();
       }
+      break;
+    case SDL_KEYUP:
+      input_->keyUp(e.key);
       break;
     case SDL_TEXTINPUT:
       input_->typedText(e.text.text);
@@ -148,7 +151,7 @@ void SdlBackend::paceFrame(double seconds) {
 }
 
 void SdlBackend::setAwaiting(Awaiting what) {
-  input_->setLineInput(what == Awaiting::Line);
+  input_->setAwaiting(what);
 }
 
 }  // namespace hk

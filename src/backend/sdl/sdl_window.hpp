@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/keys/controls.hpp"
+
 namespace hk {
 
 // How the window opens.
@@ -19,6 +21,8 @@ struct WindowOptions {
   // an index past the palette is transparent. No icon when empty.
   std::vector<std::uint8_t> icon;
   int iconSize = 0;
+  // Which keys and controller buttons are which controls.
+  KeyMap keys = DefaultKeyMap();
 };
 
 struct WindowCloser {
