@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "app/taxi_icon.hpp"
 #include "backend/sdl/message_box.hpp"
 #include "backend/sdl/sdl_backend.hpp"
@@ -106,6 +107,7 @@ int RunInWindow(const Options& options) {
 
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<Services>(*top);
+  ApplyOptions(*services, options);
   auto g = std::make_unique<GameState>();
   try {
     runProgram(*g, *services);
