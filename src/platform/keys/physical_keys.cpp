@@ -130,6 +130,15 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+constexpr bool Named(PhysicalKey key, std::string_view name) {
+  return Places[static_cast<std::size_t>(key)].name == name;
+}
+static_assert(Named(PhysicalKey::Up, "Up") && Named(PhysicalKey::Down, "Down") &&
+                  Named(PhysicalKey::Left, "Left") && Named(PhysicalKey::Right, "Right") &&
+                  Named(PhysicalKey::Space, "Space") && Named(PhysicalKey::Enter, "Enter") &&
+                  Named(PhysicalKey::Escape, "Escape"),
+              "the named places are where the table has them");
+
 }  // namespace
 
 std::string_view PhysicalKeyName(PhysicalKey key) {

@@ -8,7 +8,17 @@
 namespace hk {
 
 // A place on the keyboard: an index into the table of names; None for a key without a name.
-enum class PhysicalKey : std::uint8_t { None = 0 };
+// The places the front ends name in their texts have names here too.
+enum class PhysicalKey : std::uint8_t {
+  None = 0,
+  Up = 37,
+  Down,
+  Left,
+  Right,
+  Space,
+  Enter,
+  Escape,
+};
 
 // The name of a place ("" for None).
 std::string_view PhysicalKeyName(PhysicalKey key);
