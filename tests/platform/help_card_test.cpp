@@ -136,7 +136,7 @@ TEST(HelpCard, TheWaitLineSaysWhatTheScreenTakesWithTheMapsKeys) {
   // The card says what the screen takes, and the pause mark and the hint name their keys.
   const std::vector<HelpRow> card = HelpCard(remapped, Awaiting::GoOn, English());
   bool now = false;
-  for (const HelpRow& row : card) now = now || (row.text == "Now:" && row.keys == "G: continue");
+  for (const HelpRow& row : card) now = now || row.text == "Now: G: continue";
   EXPECT_TRUE(now);
   EXPECT_EQ(PauseMark(usual, English()), (std::vector<std::string>{"PAUSED", "Pause/P: continue"}));
   EXPECT_EQ(HelpHint(remapped, English()), "H: help");

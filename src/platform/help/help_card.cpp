@@ -16,7 +16,7 @@ constexpr ControlText ControlTexts[] = {
     {Control::Down, MessageText("Ty\x94nt\x94 alas")},
     {Control::Left, MessageText("Ty\x94nt\x94 vasemmalle")},
     {Control::Right, MessageText("Ty\x94nt\x94 oikealle")},
-    {Control::Gear, MessageText("Laskutelineet; valikossa valinta, muualla jatko")},
+    {Control::Gear, MessageText("Laskutelineet, valinta, jatko")},
     {Control::Quit, MessageText("Lopeta peli (lennossa ja asetuksissa)")},
     {Control::Pause, MessageText("Tauko")},
     {Control::Help, MessageText("T\x84m\x84 ohje")},
@@ -79,7 +79,7 @@ std::string KeyLabel(PhysicalKey key, const Catalogue& words) {
     case PhysicalKey::Space:
       return std::string(Translated(words, "V\x84lily\x94nti"));
     default:
-      return std::string(PhysicalKeyName(key));
+      return std::string(PhysicalKeyLabel(key));
   }
 }
 
@@ -101,7 +101,7 @@ std::vector<HelpRow> HelpCard(const KeyMap& map, Awaiting what, const Catalogue&
   }
   const std::string now = WaitLine(map, what, words);
   if (!now.empty()) {
-    rows.push_back({std::string(Translated(words, "Nyt:")), now});
+    rows.push_back({std::string(Translated(words, "Nyt:")) + " " + now, {}});
   }
   rows.push_back({std::string(Translated(words,
                                          "Tauko my\x94s, kun ikkuna tai v\x84lilehti menee "
@@ -113,6 +113,8 @@ std::vector<HelpRow> HelpCard(const KeyMap& map, Awaiting what, const Catalogue&
                       ControlKeys(map, Control::Help, words, 1) +
                       std::string(Translated(words, " tai Esc.")),
                   {}});
+  // The sentences after the keys stand apart from them.
+  rows.insert(rows.end() - 4 + (now.empty() ? 1 : 0), HelpRow{});
   return rows;
 }
 

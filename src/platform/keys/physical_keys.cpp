@@ -139,6 +139,9 @@ static_assert(Named(PhysicalKey::Up, "Up") && Named(PhysicalKey::Down, "Down") &
                   Named(PhysicalKey::Escape, "Escape"),
               "the named places are where the table has them");
 
+constexpr const char* KeypadDigitLabels[] = {"Num 0", "Num 1", "Num 2", "Num 3", "Num 4",
+                                             "Num 5", "Num 6", "Num 7", "Num 8", "Num 9"};
+
 }  // namespace
 
 std::string_view PhysicalKeyName(PhysicalKey key) {
@@ -152,6 +155,31 @@ PhysicalKey PhysicalKeyNamed(std::string_view name) {
     if (SameIgnoringCase(Places[i].name, name)) return static_cast<PhysicalKey>(i);
   }
   return PhysicalKey::None;
+}
+
+std::string_view PhysicalKeyLabel(PhysicalKey key) {
+  struct Label {
+    std::string_view name, label;
+  };
+  constexpr Label Labels[] = {
+      {"Minus", "-"},
+      {"Equals", "="},
+      {"KeypadPlus", "Num +"},
+      {"KeypadMinus", "Num -"},
+      {"KeypadMultiply", "Num *"},
+      {"KeypadDivide", "Num /"},
+      {"KeypadPeriod", "Num ."},
+      {"KeypadEnter", "Num Enter"},
+      {"Escape", "Esc"},
+  };
+  const std::string_view name = PhysicalKeyName(key);
+  for (const Label& l : Labels) {
+    if (l.name == name) return l.label;
+  }
+  if (name.size() == 7 && name.substr(0, 6) == "Keypad") {
+    return std::string_view(KeypadDigitLabels[name[6] - '0']);
+  }
+  return name;
 }
 
 bool PhysicalKeyTypes(PhysicalKey key) {

@@ -24,6 +24,8 @@ enum class PhysicalKey : std::uint8_t {
 std::string_view PhysicalKeyName(PhysicalKey key);
 // The place of a name, ignoring case; None for a name that is not in the table.
 PhysicalKey PhysicalKeyNamed(std::string_view name);
+// How texts show a key: its name, or a shorter mark ("-" for Minus, "Num +" for KeypadPlus).
+std::string_view PhysicalKeyLabel(PhysicalKey key);
 // Whether the key types a character in a line (letters, digits, signs, Space, the keypad's
 // digits and signs); Enter, Escape, Backspace, the arrows and the function keys do not.
 bool PhysicalKeyTypes(PhysicalKey key);
