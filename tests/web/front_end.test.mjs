@@ -243,6 +243,13 @@ describe('the page\'s front end in headless Chromium', { timeout: 240000 }, () =
     await page.waitForFunction(() => window.holvikiituri.draws > 0);
     await sleep(300);
     assert.equal(differing(await canvasRgb(page), menu, redGreen), 0, 'kept over a reload');
+    // The page has the window's fill rule from the module, for placing its canvas.
+    const fill = await page.evaluate(() => {
+      const m = window.holvikiituri.module();
+      const at = m._hk_web_fill_picture(1366, 768, 1) >> 2;
+      return Array.from(m.HEAP32.subarray(at, at + 6));
+    });
+    assert.deepEqual(fill, [171, 0, 1024, 768, 2, 1]);
     await page.closeAll();
   });
 });

@@ -10,6 +10,7 @@
 #include "platform/help/help_card.hpp"
 #include "platform/keys/keys.hpp"
 #include "platform/surface/palettes.hpp"
+#include "platform/surface/picture_fill.hpp"
 #include "platform/text/cp437.hpp"
 
 // The page's side of the seam, in page.js: window.holvikiituri.
@@ -118,6 +119,19 @@ EMSCRIPTEN_KEEPALIVE const char* hk_web_set_controls(const char* text) {
 EMSCRIPTEN_KEEPALIVE void hk_web_set_palette(const char* name) {
   const Palette* palette = FindPalette(name);
   if (current != nullptr && palette != nullptr) current->SetColours(palette->colours);
+}
+// The fill rule for an output of w x h pixels (sharp or whole): x, y, w, h, the whole multiple
+// and whether the smooth step follows, for the page to place its canvas by the same rule.
+EMSCRIPTEN_KEEPALIVE const int* hk_web_fill_picture(int w, int h, int sharp) {
+  static int fill[6];
+  const PictureFill f = FillPicture(w, h, sharp != 0 ? FillMode::Sharp : FillMode::Whole);
+  fill[0] = f.x;
+  fill[1] = f.y;
+  fill[2] = f.w;
+  fill[3] = f.h;
+  fill[4] = f.prescale;
+  fill[5] = f.smooth ? 1 : 0;
+  return fill;
 }
 // The key map's place name of a key's code ("" for none), for the page's key picker.
 EMSCRIPTEN_KEEPALIVE const char* hk_web_place_name(const char* code) {
