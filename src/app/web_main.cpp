@@ -4,10 +4,12 @@
 // button, and the end of the game or an error report is shown in the page.
 #include <emscripten.h>
 
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,6 +29,7 @@
 #include "platform/keys/controls.hpp"
 #include "platform/services.hpp"
 #include "platform/surface/palettes.hpp"
+#include "platform/text/printable_text.hpp"
 #include "program/dispatcher.hpp"
 
 namespace {
@@ -53,17 +56,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hk_web_recording() {
   return recording->snapshot.c_str();
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunInPage(int argc, char** argv, hk::WebBackend& backend) {
   std::string error;
   const std::optional<hk::Options> options = hk::ParseCommandLine(argc, argv, error);
-  hk::WebBackend backend;
   if (!options) {
-    backend.ShowError("holvikiituri: " + error);
+    backend.ShowError("holvikiituri: " + hk::PrintableText(error));
     return hk::ExitUsage;
   }
   hk::Script script;
   if (!options->playFile.empty() && !hk::LoadScriptFile(options->playFile, script, error)) {
-    backend.ShowError("holvikiituri: " + error);
+    backend.ShowError("holvikiituri: " + hk::PrintableText(error));
     return hk::ExitUsage;
   }
   backend.KeepFile(ScoresFile, ShippedScores);
@@ -105,4 +109,20 @@ int main(int argc, char** argv) {
   backend.SaveFiles();
   backend.ShowEnd();
   return hk::ExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hk::WebBackend backend;
+  // Anything else that stops the program is said in the page as well: an exception that left
+  // main would reach the page as a bare number.
+  try {
+    return RunInPage(argc, argv, backend);
+  } catch (const std::bad_alloc&) {
+    backend.ShowError("holvikiituri: the page has not enough memory for the game");
+  } catch (const std::exception& e) {
+    backend.ShowError(std::string("holvikiituri: ") + e.what());
+  }
+  return hk::ExitErrorReport;
 }

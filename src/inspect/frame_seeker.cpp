@@ -34,7 +34,7 @@ std::vector<std::uint8_t> PackPixels(const Screen& screen) {
 }
 
 void UnpackPixels(const std::vector<std::uint8_t>& packed, Screen& screen) {
-  std::uint8_t* p = screen.pixels();
+  std::uint8_t* p = screen.writablePixels();
   for (std::size_t i = 0; i + 1 < packed.size(); i += 2) {
     p = std::fill_n(p, packed[i + 1] + 1, packed[i]);
   }
@@ -143,14 +143,18 @@ class FrameSeeker::Player : public Backend {
 
 struct FrameSeeker::Run {
   Run(FrameSeeker& seeker, int polls, int stopAt, bool firstRun)
-      : player(seeker, polls, stopAt, firstRun), services(player, seeker.files_) {}
+      : player(seeker, polls, stopAt, firstRun), services(player, seeker.files_) {
+    services.catalogue = seeker.catalogue_;
+  }
   Player player;
   Services services;
   ScreenId running = ScreenId::ProgramStart;
 };
 
-FrameSeeker::FrameSeeker(const Script& script, std::string scores, int snapshotEvery)
+FrameSeeker::FrameSeeker(const Script& script, std::string scores, int snapshotEvery,
+                         const Catalogue& catalogue)
     : scores_(std::move(scores)),
+      catalogue_(catalogue),
       snapshotEvery_(std::max(1, snapshotEvery)),
       g_(std::make_unique<GameState>()),
       previous_(std::make_unique<GameState>()),

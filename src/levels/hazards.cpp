@@ -95,12 +95,12 @@ void sweepersDraw(GameState& g, Screen& sc) {
 // Level 18: a red arc about (300, 270) whose opening turns counter-clockwise. Each end is set to
 // 0 past 6.2 rather than reduced by a full turn.
 void rotatingArc(GameState& g, Screen& sc) {
-  const Screen::ArcPlace from{300, 270, 130, g.arcStart, g.arcEnd};
+  sc.DrawArc(300, 270, 130, Black, g.arcStart, g.arcEnd);
   g.arcStart = g.arcStart + 0.0075f;
   g.arcEnd = g.arcEnd + 0.0075f;
   if (g.arcStart > 6.2f) g.arcStart = 0;
   if (g.arcEnd > 6.2f) g.arcEnd = 0;
-  sc.MoveArc(from, Black, {300, 270, 130, g.arcStart, g.arcEnd}, Red);
+  sc.DrawArc(300, 270, 130, Red, g.arcStart, g.arcEnd);
 }
 
 // Level 19: a walker leaves a red ring where it stands, then steps two pixels in a random
@@ -130,7 +130,7 @@ void chaser(GameState& g, Screen& sc) {
 // first along the top and bottom (i), then down and up the sides (j); each frame it is wiped
 // where it stood and drawn at its new place.
 void spinningLine(float& i, float& j, int colour, Screen& sc) {
-  const Screen::LineEnds from{i + 10, j + 40, 630 - i, 450 - j};
+  sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, Black);
   i = i + 0.7f;
   if (i >= 620.0f) {
     i = 620;
@@ -140,7 +140,7 @@ void spinningLine(float& i, float& j, int colour, Screen& sc) {
     i = 0;
     j = 0;
   }
-  sc.MoveLine(from, Black, {i + 10, j + 40, 630 - i, 450 - j}, colour);
+  sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, colour);
 }
 
 // Level 23: the taxi is pulled down harder, in every frame.

@@ -15,8 +15,8 @@ namespace {
 
 TEST(ProbeLog, RecordsEveryReadAsTheRulesSawIt) {
   auto screen = std::make_unique<Screen>();
-  screen->pixels()[401 * ScreenWidth + 101] = Yellow;
-  screen->pixels()[0] = Red;
+  screen->writablePixels()[401 * ScreenWidth + 101] = Yellow;
+  screen->writablePixels()[0] = Red;
   ProbeLog log;
   screen->SetProbeLog(&log);
   struct Case {

@@ -145,7 +145,7 @@ WebBackend::WebBackend()
   SetColours(StandardPalette);
   current = this;
   hk_page_attach(const_cast<std::uint32_t*>(&animationFrames_),
-                 const_cast<std::uint32_t*>(&frames_));
+                 const_cast<std::uint64_t*>(&frames_));
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyUp);
   tellPage();

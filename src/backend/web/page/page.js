@@ -20,27 +20,48 @@
   const canvas = document.querySelector('canvas');
   const context = canvas.getContext('2d', { alpha: false });
   const errorBox = document.getElementById('error');
+  const errorText = document.getElementById('error-text');
+  const resetButton = document.getElementById('reset-scores');
+  const noticeBox = document.getElementById('notice');
   const messageBox = document.getElementById('message');
   const muteButton = document.getElementById('mute');
+  const site = window.holvikiituriSite;
+  site.translatePage(document);
+  site.languageSwitch(document.getElementById('language'));
 
   // What tests and measurements read: frames of play so far (once the game runs), pictures
-  // drawn, when the first was drawn (ms since navigation), the end and any error report.
+  // drawn, when the first was drawn (ms since navigation), the end, any error report and the
+  // note of a score that could not be kept.
   const page = {
     frames: 0,
     draws: 0,
     firstDrawn: null,
     ended: false,
     errorText: null,
+    noticeText: null,
   };
   window.holvikiituri = page;
 
   function showError(text) {
     page.errorText = String(text);
-    errorBox.textContent = page.errorText;
+    errorText.textContent = page.errorText;
     errorBox.hidden = false;
   }
-  window.addEventListener('error', (e) => showError(e.message || 'error'));
-  window.addEventListener('unhandledrejection', (e) => showError(String(e.reason)));
+  // What went wrong, from anything thrown: the program's own exceptions reach the page as bare
+  // numbers, which say nothing.
+  function describe(thrown) {
+    if (thrown instanceof Error) return thrown.message || thrown.name;
+    if (typeof thrown === 'number') return 'the program stopped on an error it did not report';
+    return String(thrown);
+  }
+  window.addEventListener('error', (e) => showError(e.message || describe(e.error)));
+  window.addEventListener('unhandledrejection', (e) => showError(describe(e.reason)));
+
+  function showNotice(text) {
+    page.noticeText = text;
+    noticeBox.textContent = text === null ? '' : text;
+    noticeBox.hidden = text === null;
+  }
 
   // The largest whole multiple of 640 x 480 device pixels that fits, letterboxed on black.
   function fit() {
@@ -70,8 +91,9 @@
   page.module = () => module;
   page.attach = function (m, animationFramesAddress, framesAddress) {
     module = m;
+    // A 64-bit count, low word first.
     Object.defineProperty(page, 'frames', {
-      get: () => module.HEAPU32[framesAddress >> 2],
+      get: () => module.HEAPU32[framesAddress >> 2] + module.HEAPU32[(framesAddress >> 2) + 1] * 2 ** 32,
       configurable: true,
     });
     // The game draws at most once per count of this.
@@ -101,7 +123,7 @@
   try { muted = localStorage.getItem(MuteKey) === '1'; } catch (e) { /* no storage */ }
 
   function showMute() {
-    muteButton.textContent = muted ? 'Ääni päälle' : 'Ääni pois';
+    muteButton.textContent = muted ? words('Ääni päälle') : words('Ääni pois');
     muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
   }
   showMute();
@@ -170,7 +192,8 @@
 
   // Files kept in the browser's storage: each one whole under one key, so that a table is
   // never half written; the page's file system holds the working copy.
-  const kept = new Map();  // name -> the bytes last stored, as a string of char codes
+  const kept = new Map();  // name -> { last: the bytes last stored, as char codes; fromStorage }
+  const CannotKeep = words('Tuloksia ei voitu tallentaa selaimeen (sen tallennustila on täynnä tai estetty): ne säilyvät vain niin kauan kuin tämä sivu on auki.');
 
   function bytesToString(bytes) {
     let s = '';
@@ -186,26 +209,51 @@
     const bytes = stored !== null ? Uint8Array.from(stored, (ch) => ch.charCodeAt(0))
                                   : module.FS.readFile(shippedPath);
     module.FS.writeFile(name, bytes);
-    kept.set(name, bytesToString(bytes));
+    kept.set(name, { last: bytesToString(bytes), fromStorage: stored !== null });
   };
 
   page.saveFiles = function () {
     if (module === null) return;
-    for (const [name, last] of kept) {
+    let failed = false;
+    for (const [name, file] of kept) {
       let bytes;
       try { bytes = module.FS.readFile(name); } catch (e) { continue; }
       const text = bytesToString(bytes);
-      if (text === last) continue;
+      if (text === file.last) continue;
       try {
         localStorage.setItem(StoragePrefix + name, text);
-        kept.set(name, text);
-      } catch (e) { /* storage full or refused: the game goes on with its own copy */ }
+        file.last = text;
+        file.fromStorage = true;
+      } catch (e) {
+        // Storage full (any page of this site can fill it) or refused: the game goes on with
+        // its own copy, and the player is told; the next save tries again.
+        failed = true;
+      }
     }
+    if (failed) showNotice(CannotKeep);
+    else if (page.noticeText === CannotKeep) showNotice(null);
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') page.saveFiles();
   });
   window.addEventListener('pagehide', () => page.saveFiles());
+
+  // An error report that names a file read from the browser's storage: the stored bytes cannot
+  // be read (an empty table, one cut short), and would stop every visit the same way. The page
+  // offers to forget them, so that the next start takes the shipped file.
+  function offerReset(report) {
+    const names = [...kept].filter(([name, file]) => file.fromStorage && report.includes(name))
+      .map(([name]) => name);
+    if (names.length === 0) return;
+    resetButton.hidden = false;
+    resetButton.onclick = () => {
+      for (const name of names) {
+        try { localStorage.removeItem(StoragePrefix + name); } catch (e) { /* no storage */ }
+      }
+      startAgain();
+    };
+    resetButton.focus();
+  }
 
   // --- buttons and messages ---------------------------------------------------------------
 
@@ -261,11 +309,12 @@
   // --- the program --------------------------------------------------------------------------
 
   async function run() {
-    const args = [];
+    // The game's texts in the page's language.
+    const args = ['--language', site.language];
     if (page.prepareStart) page.prepareStart(window.Module.FS, args);
     const play = new URLSearchParams(location.search).get('play');
     if (play !== null) {
-      window.Module.FS.writeFile(PlayScript, await window.holvikiituriSite.fetchScript(play));
+      window.Module.FS.writeFile(PlayScript, await site.fetchScript(play));
       args.push('--play', PlayScript);
     }
     window.Module.callMain(args);
@@ -274,9 +323,12 @@
   window.Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.log(text),
-    onAbort: (what) => showError('holvikiituri: ' + what),
-    onRuntimeInitialized: () => run().catch((e) => showError('holvikiituri: ' + e.message)),
+    onAbort: (what) => showError('holvikiituri: ' + describe(what)),
+    onRuntimeInitialized: () => run().catch((e) => showError('holvikiituri: ' + describe(e))),
   };
-  page.error = showError;
+  page.error = (report) => {
+    showError(report);
+    offerReset(page.errorText);
+  };
   page.finish = showEnd;
 })();
