@@ -85,7 +85,7 @@ class WebBackend : public Backend {
   bool lineInput_ = false;
   Awaiting awaiting_ = Awaiting::Nothing;
   KeyMap map_ = DefaultKeyMap();
-  const Catalogue* words_ = &Catalogues()[0];
+  const Catalogue* words_ = Catalogues().data();
   HeldRepeat repeat_;
   std::optional<InputItem> heldKey_;
   bool paused_ = false;

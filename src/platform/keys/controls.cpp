@@ -110,7 +110,7 @@ std::string ReadLine(std::string_view line, KeyMap& map) {
     for (PadButton button : buttons) map.pad[static_cast<std::size_t>(button)] = found->control;
     return {};
   }
-  if (left.size() != 1) return "one control before \"=\", or \"pad\" and a controller control";
+  if (left.size() != 1) return R"(one control before "=", or "pad" and a controller control)";
   const std::optional<Control> control = ControlNamed(left[0]);
   if (!control) return "no control named " + std::string(left[0]);
   if (right.size() > KeysPerControl) {
