@@ -23,7 +23,8 @@ import tempfile
 
 # Where the game's and the page's texts are written: every string literal there is a message or
 # is allowed below.
-CODE_FOLDERS = ["src/screens", "src/game", "src/scores", "src/program"]
+CODE_FOLDERS = [
+    "src/screens", "src/game", "src/scores", "src/program", "src/platform/help"]
 PAGE_FOLDER = "src/backend/web/page"
 
 # Literals in the code folders that are no text to translate: the tune strings, file names, and

@@ -5,13 +5,18 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/chosen_language.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/run_options.hpp"
@@ -21,7 +26,9 @@
 #include "input/replay_backend.hpp"
 #include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
+#include "platform/keys/controls.hpp"
 #include "platform/services.hpp"
+#include "platform/surface/palettes.hpp"
 #include "platform/text/printable_text.hpp"
 #include "program/dispatcher.hpp"
 
@@ -29,6 +36,7 @@ namespace {
 
 constexpr char ScoresFile[] = "taxi.top";
 constexpr char ShippedScores[] = "/shipped/taxi.top";
+constexpr char ControlsFile[] = "/controls";
 
 // What has been played so far; the page's record button asks for it at any time.
 struct Recording {
@@ -63,6 +71,17 @@ int RunInPage(int argc, char** argv, hk::WebBackend& backend) {
     return hk::ExitUsage;
   }
   backend.KeepFile(ScoresFile, ShippedScores);
+  // The player's settings: the page keeps the controls file's text and writes it here first.
+  backend.SetWords(hk::ChosenCatalogue(*options));
+  backend.SetColours(
+      hk::FindPalette(options->palette.empty() ? "standard" : options->palette)->colours);
+  if (std::ifstream controls(ControlsFile, std::ios::binary); controls) {
+    const std::string text((std::istreambuf_iterator<char>(controls)), {});
+    std::vector<std::string> problems;
+    backend.SetKeys(hk::ReadControls(text, problems));
+    for (const std::string& problem : problems)
+      std::cerr << "holvikiituri: controls: " << problem << "\n";
+  }
 
   // The backend the game talks to: the page, with a replay in front of its keyboard when one
   // was asked for, and the recorder in front of both.

@@ -154,6 +154,7 @@ Flow playFrame(GameState& g, Services& s) {
 
 ScreenId runPlay(GameState& g, Services& s, bool newLevel) {
   if (newLevel) applyLevelStartValues(g);
+  s.keyboard.Await(Awaiting::Flight);
   Flow flow;
   do {
     flow = playFrame(g, s);

@@ -32,6 +32,7 @@ bool showPasswordAndWait(GameState& g, Services& s) {
   PrintInField(sc, Translated(s, "Salasana:"), 17);
   PrintText(sc, g.password);
   EndLine(sc);
+  s.keyboard.Await(Awaiting::GoOn);
   if (!s.keyboard.WaitFor(' ')) return false;
   sc.ClearScreen();
   return true;

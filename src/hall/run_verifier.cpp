@@ -88,7 +88,7 @@ class RunWatch : public Backend {
   void present(const Screen&) override {}
   void playTone(double, double, double) override {}
   void paceFrame(double) override {}
-  void setLineInput(bool) override {}
+  void setAwaiting(Awaiting) override {}
 
   Stop stop() const { return stop_; }
   bool started() const { return started_; }

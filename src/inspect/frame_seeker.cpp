@@ -100,7 +100,7 @@ class FrameSeeker::Player : public Backend {
   void paceFrame(double) override {
     if (firstRun_ && ++framesOfPlay_ % seeker_.snapshotEvery_ == 0) keepSnapshot();
   }
-  void setLineInput(bool) override {}
+  void setAwaiting(Awaiting) override {}
 
   // The program ended its own way: the last frame ends with it.
   void finish(ScreenId waiting) {

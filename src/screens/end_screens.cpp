@@ -21,6 +21,7 @@ ScreenId showFinalScreen(GameState& g, Services& s, int headlineColumn, std::str
   PrintNumber(s.screen, g.money);
   PrintText(s.screen, Translated(s, "mk"));
   EndLine(s.screen);
+  s.keyboard.Await(Awaiting::GoOn);
   return s.keyboard.WaitFor(' ') ? ScreenId::CheckHighScores : ScreenId::Stopped;
 }
 

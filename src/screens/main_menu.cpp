@@ -78,6 +78,7 @@ void drawTitleBanner(Screen& screen, const Catalogue& words) {
 
 ScreenId runMainMenu(GameState& g, Services& s) {
   drawMainMenu(g, s.screen, s.catalogue);
+  s.keyboard.Await(Awaiting::Choice);
   for (;;) {
     s.screen.SetTextColour(White);
     KeyCode key = s.keyboard.WaitKey();

@@ -40,6 +40,7 @@ void drawSettings(GameState& g, Screen& screen, const Catalogue& words) {
 
 ScreenId runSettingsScreen(GameState& g, Services& s) {
   drawSettings(g, s.screen, s.catalogue);
+  s.keyboard.Await(Awaiting::Choice);
   for (;;) {
     s.screen.SetTextColour(White);
     KeyCode key = s.keyboard.WaitKey();

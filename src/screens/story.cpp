@@ -45,6 +45,7 @@ ScreenId runStoryScreen(GameState&, Services& s) {
     screens::printLine(s.screen, line.colour, line.row, screens::FrontTextColumn,
                        Translated(s, line.text));
   }
+  s.keyboard.Await(Awaiting::GoOn);
   if (!s.keyboard.WaitFor(' ')) return ScreenId::Stopped;
   s.screen.ClearScreen();
   return ScreenId::MainMenu;

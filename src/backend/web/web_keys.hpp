@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/backend/backend.hpp"
+#include "platform/keys/physical_keys.hpp"
 
 namespace hk {
 
@@ -19,6 +20,9 @@ struct BrowserKey {
 // The key event for the game, or nothing when the game has no use for the key (then the
 // browser keeps its own meaning, e.g. Ctrl+R or F5).
 std::optional<InputItem> BrowserKeyItem(const BrowserKey& k, bool lineInput);
+
+// The place of a key (KeyboardEvent.code) as the key map names it; None for one without a name.
+PhysicalKey BrowserCodePlace(std::string_view code);
 
 // Alt+Enter: the page's fullscreen on or off.
 bool IsFullscreenKey(const BrowserKey& k);

@@ -1,7 +1,8 @@
 // The page around the game: the canvas and its scale, sound, the files kept in the browser's
 // storage, the buttons, messages and error reports, and the start of the program (with
 // ?play=URL, an input script replayed before the keyboard takes over). The game's backend
-// (web_backend.cpp) calls the functions of window.holvikiituri.
+// (web_backend.cpp) calls the functions of window.holvikiituri; front_end.js adds the help,
+// the wait line, the pause and the player's settings.
 'use strict';
 
 (function () {
@@ -87,6 +88,7 @@
   let module = null;
   let image = null;
 
+  page.module = () => module;
   page.attach = function (m, animationFramesAddress, framesAddress) {
     module = m;
     // A 64-bit count, low word first.
@@ -139,7 +141,7 @@
       filter.type = 'lowpass';
       filter.frequency.value = LowPassHz;
       const master = c.createGain();
-      master.gain.value = muted ? 0 : 1;
+      master.gain.value = gain();
       oscillator.connect(envelope).connect(filter).connect(master).connect(c.destination);
       oscillator.start();
       Object.assign(sound, { context: c, oscillator, envelope, master, next: 0 });
@@ -165,12 +167,26 @@
     sound.next = start + Math.max(0, soundSeconds) + Math.max(0, silentSeconds);
   };
 
+  // The volume, 0 to 100 per cent (front_end.js keeps it); the gain is its square, so that
+  // the steps sound about even.
+  let volume = 100;
+  function gain() {
+    return muted ? 0 : (volume / 100) * (volume / 100);
+  }
+  function applyGain() {
+    if (sound.master !== null) {
+      sound.master.gain.setTargetAtTime(gain(), sound.context.currentTime, 0.01);
+    }
+  }
+  page.setVolume = function (percent) {
+    volume = Math.max(0, Math.min(100, percent));
+    applyGain();
+  };
+
   muteButton.addEventListener('click', () => {
     muted = !muted;
     try { localStorage.setItem(MuteKey, muted ? '1' : '0'); } catch (e) { /* no storage */ }
-    if (sound.master !== null) {
-      sound.master.gain.setTargetAtTime(muted ? 0 : 1, sound.context.currentTime, 0.01);
-    }
+    applyGain();
     showMute();
   });
 
@@ -295,6 +311,7 @@
   async function run() {
     // The game's texts in the page's language.
     const args = ['--language', site.language];
+    if (page.prepareStart) page.prepareStart(window.Module.FS, args);
     const play = new URLSearchParams(location.search).get('play');
     if (play !== null) {
       window.Module.FS.writeFile(PlayScript, await site.fetchScript(play));
