@@ -12,6 +12,7 @@
 
 #include "platform/files/disk_paths.hpp"
 #include "platform/files/stale_temporaries.hpp"
+#include "platform/files/write_all.hpp"
 
 namespace hk {
 
@@ -54,18 +55,6 @@ int AboveStandard(int fd) {
   ::close(fd);
   errno = err;
   return moved;
-}
-
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
 }
 
 const char* KindOf(mode_t mode) {
