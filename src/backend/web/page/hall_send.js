@@ -8,10 +8,11 @@
   const page = window.holvikiituri;
   const Width = 640;
   // Text row 10 of the screen (pixels 144 to 159) as lit and dark pixels, FNV-1a of its bits,
-  // on the two screens that end a game: "G A M E  O V E R" and the completion's words.
+  // on the screens that end a game: "G A M E  O V E R" (the same in every language) and the
+  // completion's words, in Finnish and in English.
   const BandTop = 144;
   const BandRows = 16;
-  const EndScreens = new Set([0x03cd77c4, 0xd65f8b87]);
+  const EndScreens = new Set([0x03cd77c4, 0xd65f8b87, 0xf8a1ccfe]);
   const MaxNameCharacters = 40;
 
   let offered = false;
