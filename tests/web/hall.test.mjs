@@ -12,7 +12,7 @@ import { after, before, describe, it } from 'node:test';
 
 import puppeteer from 'puppeteer-core';
 
-import { chromium, openPage, siteDir, sourceDir } from './support.mjs';
+import { chromium, FinnishBrowser, openPage, siteDir, sourceDir } from './support.mjs';
 
 const hallProgram = process.env.HK_HALL || join(sourceDir, 'build-test-release', 'holvikiituri-hall');
 const Viewport = { width: 1400, height: 1100 };
@@ -61,7 +61,7 @@ describe('the hall in headless Chromium', { timeout: 180000 }, () => {
     folder = await mkdtemp(join(tmpdir(), 'hk-web-hall-'));
     store = 'sqlite:' + join(folder, 'hall.sqlite');
     ({ hall, url } = await startHall(store));
-    browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox'] });
+    browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox', ...FinnishBrowser] });
     const names = ["<img src=x onerror='window.pwned=1'>", '<b>Bold</b> &amp; co', 'Ville'];
     for (let i = 0; i < names.length; ++i) posted.push({ name: names[i], ...(await post(names[i], shortGame(i))) });
   });
@@ -94,6 +94,36 @@ describe('the hall in headless Chromium', { timeout: 180000 }, () => {
                                                 frames: window.holvikiituriViewer.frames }));
     assert.equal(viewer.frame, viewer.frames);
     assert.equal(url + posted[0].viewer, `${url}/viewer.html?play=/api/runs/${posted[0].id}/script&frame=${viewer.frames}`);
+    await page.closeAll();
+  });
+
+  it('speaks the browser\'s language, names still text, and keeps the language switched to', async () => {
+    const board = (page) => page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      title: document.title,
+      headings: [...document.querySelectorAll('#board th')].map((th) => th.textContent),
+      watch: document.querySelector('#board tbody a').textContent,
+      names: [...document.querySelectorAll('#board tbody td.name')].map((td) => td.textContent),
+      markup: document.querySelectorAll('#board tbody td.name *').length,
+      switchTo: document.getElementById('language').textContent,
+    }));
+    const page = await openPage(browser, Viewport, ['de-DE', 'en-GB', 'fi']);
+    await page.goto(url + '/hall.html');
+    await page.waitForFunction(() => window.holvikiituriHall.loaded);
+    const english = await board(page);
+    assert.deepEqual(english.headings, ['Rank', 'Name', 'Money', 'Level', 'Frames', 'Sent', '']);
+    assert.deepEqual([english.lang, english.title, english.watch, english.switchTo],
+                     ['en', 'HOLVIKIITURI – Hall', 'Watch', 'Suomeksi']);
+    assert.deepEqual(english.names, posted.map((p) => p.name));
+    assert.equal(english.markup, 0);
+
+    await Promise.all([page.waitForNavigation(), page.click('#language')]);
+    await page.waitForFunction(() => window.holvikiituriHall.loaded);
+    const finnish = await board(page);
+    assert.deepEqual(finnish.headings, ['Sija', 'Nimi', 'Rahat', 'Rata', 'Ruutuja', 'Lähetetty', '']);
+    assert.deepEqual([finnish.lang, finnish.title, finnish.watch, finnish.switchTo],
+                     ['fi', 'HOLVIKIITURI – Halli', 'Katso', 'In English']);
+    assert.deepEqual(finnish.names, posted.map((p) => p.name));
     await page.closeAll();
   });
 

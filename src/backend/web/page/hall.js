@@ -5,6 +5,11 @@
 'use strict';
 
 (function () {
+  // The page's words in the player's language, with the game page's switch.
+  const site = window.holvikiituriSite;
+  site.translatePage(document);
+  site.languageSwitch(document.getElementById('language'));
+
   const LastLevel = 25;
   const Completed = 26;  // the level a completed game reached
   const Limit = 100;
@@ -49,8 +54,8 @@
       const row = document.createElement('tr');
       cell(row, String(e.rank), 'rank');
       cell(row, String(e.name), 'name');
-      cell(row, e.score + ' mk', 'score');
-      cell(row, e.level === Completed ? 'läpi' : String(e.level), 'level');
+      cell(row, e.score + ' ' + words('mk'), 'score');
+      cell(row, e.level === Completed ? words('läpi') : String(e.level), 'level');
       cell(row, String(e.frames), 'frames');
       cell(row, String(e.submitted).replace('T', ' ').replace('Z', ' UTC'), 'submitted');
       const watch = cell(row, '', 'watch');
@@ -58,13 +63,13 @@
       if (href !== null) {
         const link = document.createElement('a');
         link.href = href;
-        link.textContent = 'Katso';
-        link.title = 'Ajo katselimessa, sen viimeisessä ruudussa';
+        link.textContent = words('Katso');
+        link.title = words('Ajo katselimessa, sen viimeisessä ruudussa');
         watch.append(link);
       }
       rows.append(row);
     }
-    status.textContent = entries.length === 0 ? 'Tältä radalta ei ole vielä ajoja.' : '';
+    status.textContent = entries.length === 0 ? words('Tältä radalta ei ole vielä ajoja.') : '';
   }
 
   async function load() {
@@ -81,7 +86,7 @@
     } catch (e) {
       hall.error = String(e.message || e);
       rows.replaceChildren();
-      status.textContent = 'Halli ei vastaa: ' + hall.error;
+      status.textContent = words('Halli ei vastaa:') + ' ' + hall.error;
     }
     hall.loaded = true;
   }

@@ -8,10 +8,11 @@
   const page = window.holvikiituri;
   const Width = 640;
   // Text row 10 of the screen (pixels 144 to 159) as lit and dark pixels, FNV-1a of its bits,
-  // on the two screens that end a game: "G A M E  O V E R" and the completion's words.
+  // on the screens that end a game: "G A M E  O V E R" (the same in every language) and the
+  // completion's words, in Finnish and in English.
   const BandTop = 144;
   const BandRows = 16;
-  const EndScreens = new Set([0x03cd77c4, 0xd65f8b87]);
+  const EndScreens = new Set([0x03cd77c4, 0xd65f8b87, 0xf8a1ccfe]);
   const MaxNameCharacters = 40;
 
   let offered = false;
@@ -40,19 +41,18 @@
 
   // The form, below the buttons of the page.
   const form = element('form', null, { id: 'hall-offer', hidden: '' });
-  const label = element('label', 'Nimi ');
+  const label = element('label', words('Nimi') + ' ');
   const name = element('input', null, {
     id: 'hall-name', maxlength: String(MaxNameCharacters), autocomplete: 'nickname',
-    title: '1–40 merkkiä, jotka peli osaa näyttää; ei lainausmerkkiä',
+    title: words('1–40 merkkiä, jotka peli osaa näyttää; ei lainausmerkkiä'),
   });
   label.append(name);
-  const send = element('button', 'Lähetä', { type: 'submit', id: 'hall-send' });
-  const later = element('button', 'Ei nyt', { type: 'button', id: 'hall-later' });
+  const send = element('button', words('Lähetä'), { type: 'submit', id: 'hall-send' });
+  const later = element('button', words('Ei nyt'), { type: 'button', id: 'hall-later' });
   const answer = element('p', '', { class: 'answer', role: 'status', id: 'hall-answer' });
   form.append(
-    element('p', 'Peli päättyi. Lähetetäänkö sen nauhoitus Halliin?'),
-    element('p', 'Halli pelaa tämän sivun ensimmäisen pelin itse ja listaa sen, minkä peli siitä ' +
-                 'näyttää. Nimessä 1–40 merkkiä, ei lainausmerkkejä.'),
+    element('p', words('Peli päättyi. Lähetetäänkö sen nauhoitus Halliin?')),
+    element('p', words('Halli pelaa tämän sivun ensimmäisen pelin itse ja listaa sen, minkä peli siitä näyttää. Nimessä 1–40 merkkiä, ei lainausmerkkejä.')),
     label, document.createTextNode(' '), send, document.createTextNode(' '), later, answer);
   document.body.append(form);
 
@@ -79,7 +79,7 @@
   form.addEventListener('submit', async (e) => {
     e.preventDefault();
     send.disabled = true;
-    answer.replaceChildren('Lähetetään…');
+    answer.replaceChildren(words('Lähetetään…'));
     try {
       const response = await fetch('/api/runs', {
         method: 'POST',
@@ -88,17 +88,18 @@
       });
       const reply = await response.json().catch(() => ({}));
       if (response.status === 201) {
-        const viewer = element('a', 'katso ajo', { href: String(reply.viewer) });
-        const board = element('a', 'Halli', { href: 'hall.html?start=' + Number(reply.start) });
-        answer.replaceChildren('Ajo on Hallissa: ' + reply.score + ' mk. ', viewer, ' · ', board);
+        const viewer = element('a', words('katso ajo'), { href: String(reply.viewer) });
+        const board = element('a', words('Halli'), { href: 'hall.html?start=' + Number(reply.start) });
+        answer.replaceChildren(words('Ajo on Hallissa:') + ' ' + reply.score + ' ' + words('mk') + '. ',
+                               viewer, ' · ', board);
       } else {
-        answer.replaceChildren('Halli ei ottanut ajoa (' + response.status + '): ' +
+        answer.replaceChildren(words('Halli ei ottanut ajoa') + ' (' + response.status + '): ' +
                                String(reply.error || response.statusText));
         send.disabled = false;
       }
       page.hallAnswer = response.status;
     } catch (error) {
-      answer.replaceChildren('Halli ei vastaa: ' + String(error.message || error));
+      answer.replaceChildren(words('Halli ei vastaa:') + ' ' + String(error.message || error));
       send.disabled = false;
       page.hallAnswer = 0;
     }
