@@ -4,7 +4,7 @@
 
 namespace hk {
 
-std::string_view Catalogue::translate(std::string_view message) const {
+std::string_view Catalogue::lookUp(std::string_view message) const {
   const auto found = std::lower_bound(
       entries_.begin(), entries_.end(), message,
       [](const CatalogueEntry& entry, std::string_view m) { return entry.message < m; });

@@ -23,10 +23,15 @@ class Catalogue {
   // The language's code as the .po file is named: "fi", "en".
   std::string_view language() const { return language_; }
   std::span<const CatalogueEntry> entries() const { return entries_; }
-  // The translation of `message`, or the message itself where this catalogue has none.
-  std::string_view translate(std::string_view message) const;
+  // The translation of `message`, or the message itself where this catalogue has none. The
+  // Finnish catalogue, empty, answers at once: the status lines ask for their words every frame.
+  std::string_view translate(std::string_view message) const {
+    return entries_.empty() ? message : lookUp(message);
+  }
 
  private:
+  std::string_view lookUp(std::string_view message) const;
+
   std::string_view language_ = "fi";
   std::span<const CatalogueEntry> entries_;
 };
