@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "practice/best_splits.hpp"
 #include "scores/high_scores.hpp"
 
 namespace hk {
@@ -32,16 +33,22 @@ bool CheckOutputFiles(const Options& o, std::string& error) {
   const struct {
     const char* option;
     const std::string& file;
-  } outputs[] = {
-      {"--dump-screen", o.dumpScreen}, {"--dump-state", o.dumpState}, {"--record", o.recordFile}};
+  } outputs[] = {{"--dump-screen", o.dumpScreen},
+                 {"--dump-state", o.dumpState},
+                 {"--record", o.recordFile},
+                 {"--splits", o.splitsFile}};
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const auto& out = outputs[i];
     if (out.file.empty()) continue;
     std::string clash;
     if (!o.playFile.empty() && SameFile(out.file, o.playFile)) {
       clash = "the input script " + o.playFile;
+    } else if (!o.ghostFile.empty() && SameFile(out.file, o.ghostFile)) {
+      clash = "the ghost's input script " + o.ghostFile;
     } else if (SameFile(out.file, HighScoreFileName)) {
       clash = std::string("the high-score file ") + HighScoreFileName;
+    } else if (SameFile(out.file, BestSplitsFileName)) {
+      clash = std::string("the file of best splits ") + BestSplitsFileName;
     }
     for (std::size_t j = 0; clash.empty() && j < i; ++j) {
       if (!outputs[j].file.empty() && SameFile(out.file, outputs[j].file)) {

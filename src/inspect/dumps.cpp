@@ -177,6 +177,10 @@ void AppendJsonString(std::string& out, std::string_view cp437) {
   AppendString(out, cp437);
 }
 
+void AppendJsonNumber(std::string& out, float v) {
+  AppendFloat(out, v);
+}
+
 std::string StateJson(const GameState& g, ScreenId waiting, std::string_view moreFields) {
   std::string out = "{\n";
 #define HK_DUMP_FIELD(name)   \
@@ -210,10 +214,13 @@ std::string StateJson(const GameState& g, ScreenId waiting, std::string_view mor
 
 bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path,
                     std::string_view moreFields) {
+  return WriteDumpText(path, StateJson(g, waiting, moreFields));
+}
+
+bool WriteDumpText(const std::string& path, std::string_view text) {
   DumpFile dump(path);
   if (dump.file() == nullptr) return false;
-  const std::string json = StateJson(g, waiting, moreFields);
-  if (std::fwrite(json.data(), 1, json.size(), dump.file()) != json.size()) return false;
+  if (std::fwrite(text.data(), 1, text.size(), dump.file()) != text.size()) return false;
   return dump.commit();
 }
 

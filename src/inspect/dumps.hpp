@@ -16,7 +16,11 @@ bool WriteScreenPng(const Screen& screen, const std::string& path);
 std::string StateJson(const GameState& g, ScreenId waiting, std::string_view moreFields = {});
 // A code page 437 text as a quoted JSON string of UTF-8.
 void AppendJsonString(std::string& out, std::string_view cp437);
+// A single-precision number as the state dump writes it (null for infinities and NaN).
+void AppendJsonNumber(std::string& out, float v);
 bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path,
                     std::string_view moreFields = {});
+// Any other text written the way the dumps are: whole, or the old file left as it was.
+bool WriteDumpText(const std::string& path, std::string_view text);
 
 }  // namespace hk
