@@ -7,6 +7,7 @@
 
 #include "backend/sdl/sdl_session.hpp"
 #include "backend/sdl/x11_window.hpp"
+#include "backend/window/ghost_outline.hpp"
 #include "platform/surface/screen.hpp"
 
 namespace hk {
@@ -119,15 +120,16 @@ void SdlPresenter::clear() {
   }
 }
 
-bool SdlPresenter::paint(const std::uint8_t* indices, const std::uint8_t* shown) {
+bool SdlPresenter::paint(const std::uint8_t* indices, const std::uint8_t* shown,
+                         const GhostMark& ghost) {
   if (renderer_ != nullptr) {
-    paintWithRenderer(indices);
+    paintWithRenderer(indices, ghost);
     return true;
   }
-  return paintToSurface(indices, shown);
+  return paintToSurface(indices, shown, ghost);
 }
 
-void SdlPresenter::paintWithRenderer(const std::uint8_t* indices) {
+void SdlPresenter::paintWithRenderer(const std::uint8_t* indices, const GhostMark& ghost) {
   // The texture takes the whole picture every time: one that cannot be locked leaves this
   // picture out, and the next one that differs brings all of it.
   void* pixels = nullptr;
@@ -138,6 +140,8 @@ void SdlPresenter::paintWithRenderer(const std::uint8_t* indices) {
     const std::uint8_t* in = indices + y * ScreenWidth;
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette_[in[x] & 15];
   }
+  PaintGhost(ghost, {0, 0, ScreenWidth, ScreenHeight},
+             {static_cast<std::uint32_t*>(pixels), pitch, ScreenWidth, ScreenHeight});
   SDL_UnlockTexture(texture_);
   // The bars around the picture are cleared, unless the picture fills the window.
   int w = 0, h = 0;
@@ -149,7 +153,8 @@ void SdlPresenter::paintWithRenderer(const std::uint8_t* indices) {
   SDL_RenderPresent(renderer_);
 }
 
-bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_t* shown) {
+bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_t* shown,
+                                  const GhostMark& ghost) {
   // The window surface is in pixels (HiDPI included) and is made anew after a resize.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
@@ -189,6 +194,7 @@ bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_
   changed_.clear();
   if (full) FillBars(area, (*palette)[0], out);
   PaintChangedRows(indices, full ? nullptr : shown, *palette, area, out, changed_);
+  PaintGhost(ghost, area, out);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (full) changed_.assign(1, PixelRect{0, 0, target->w, target->h});
 

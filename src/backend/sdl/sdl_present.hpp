@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend/window/surface_paint.hpp"
+#include "platform/backend/presentation_extras.hpp"
 
 namespace hk {
 
@@ -30,17 +31,19 @@ class SdlPresenter {
   // Clears the window to black, before the first picture.
   void clear();
 
-  // Shows `indices` (640 x 480 colour indices). `shown` is the picture the window shows now,
-  // so that the surface path paints only the rows that differ; null paints everything. False
-  // when the picture did not reach the window and has to be painted whole next time.
-  bool paint(const std::uint8_t* indices, const std::uint8_t* shown);
+  // Shows `indices` (640 x 480 colour indices) with `ghost`'s outline over it. `shown` is the
+  // picture the window shows now, so that the surface path paints only the rows that differ
+  // (the ghost's rows must differ there); null paints everything. False when the picture did
+  // not reach the window and has to be painted whole next time.
+  bool paint(const std::uint8_t* indices, const std::uint8_t* shown, const GhostMark& ghost);
 
  private:
   // Makes the renderer unless the surface path is asked for or the renderer turns out to draw
   // on the processor; true for the surface path.
   bool chooseSurface();
-  void paintWithRenderer(const std::uint8_t* indices);
-  bool paintToSurface(const std::uint8_t* indices, const std::uint8_t* shown);
+  void paintWithRenderer(const std::uint8_t* indices, const GhostMark& ghost);
+  bool paintToSurface(const std::uint8_t* indices, const std::uint8_t* shown,
+                      const GhostMark& ghost);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;

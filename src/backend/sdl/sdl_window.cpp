@@ -12,8 +12,6 @@ namespace hk {
 
 namespace {
 
-constexpr char WindowTitle[] = "HOLVIKIITURI";
-
 // The scale asked for, or the largest that fits the desktop when none is asked for or the one
 // asked for does not fit.
 int ChooseScale(int asked) {
