@@ -83,7 +83,6 @@ class SessionBackend : public BackendRelay {
   std::vector<double> playAt_;  // for each poll of the input, the seconds of play before it
   long rewindTo_ = -1;
   double lastRewind_ = -1e9;  // the live clock at the last rewind
-  bool practiceNoticeShown_ = false;
 };
 
 }  // namespace hk
