@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "app/exit_status.hpp"
-#include "app/taxi_icon.hpp"
 #include "app/session_files.hpp"
+#include "app/taxi_icon.hpp"
 #include "backend/sdl/message_box.hpp"
 #include "backend/sdl/sdl_backend.hpp"
 #include "platform/errors/error_report.hpp"

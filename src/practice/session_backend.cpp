@@ -11,9 +11,6 @@ namespace {
 
 // A replayed key wait at the game's pace passes its empty polls as frames of play would pass.
 constexpr double ReplayedWaitSeconds = 0.004;
-// A replay at full speed lets the live backend see a poll this often (its window events, a
-// close, a stop signal); the keys it gives meanwhile are not the game's.
-constexpr long LivePollEvery = 64;
 
 bool Flying(ScreenId running) {
   return running == ScreenId::PlayNewLevel || running == ScreenId::PlayResume;
@@ -50,10 +47,10 @@ void SessionBackend::endRun(const GameState& g) {
 
 InputItem SessionBackend::pollInput() {
   if (replaying()) {
-    // The live backend still sees polls; its keys are not the game's while the input replays.
-    if ((!fast_ || taken_ % LivePollEvery == 0) && inner().pollInput().kind == InputItem::End) {
-      return {InputItem::End, 0, 0};
-    }
+    // At the game's pace the live backend still sees every poll (its window events, a close, a
+    // stop signal); its keys are not the game's while the input replays. A replay at full
+    // speed is over in a moment: what comes meanwhile waits for the first live poll.
+    if (!fast_ && inner().pollInput().kind == InputItem::End) return {InputItem::End, 0, 0};
     const InputItem item = input_.poll(taken_);
     lastLiveIdle_ = false;
     take(item);
@@ -66,6 +63,13 @@ InputItem SessionBackend::pollInput() {
 InputItem SessionBackend::livePoll() {
   InputItem item = inner().pollInput();
   if (item.kind == InputItem::End) return item;
+  // The name entry of a practice run is shown as the rules show it; what it keeps is said
+  // outside the picture, once the player is at it.
+  if (setup_.practice && lineInput_ && *running_ == ScreenId::CheckHighScores && !nameEntryNoted_ &&
+      setup_.extras != nullptr) {
+    nameEntryNoted_ = true;
+    setup_.extras->setStatus("Harjoitus: nimeä ei tallenneta taxi.top-tiedostoon");
+  }
   if (setup_.practice && !lineInput_ && item.kind == InputItem::Key &&
       item.character == KeyBackspace) {
     // A held key comes again with the repeat; it steps back again at a pace one can follow.
@@ -101,7 +105,9 @@ long SessionBackend::rewindTarget() const {
   // Nothing flown yet: back to the start.
   if (playSeconds_ <= 0) return 0;
   // The last poll taken no later in play than three seconds ago (never before the start).
-  const double to = std::max(0.0, playSeconds_ - RewindSeconds);
+  // (A frame's length summed is a little off whole milliseconds: the margin takes the frame
+  // that began just three seconds ago.)
+  const double to = std::max(0.0, playSeconds_ - RewindSeconds + 1e-9);
   const auto first = playAt_.begin();
   const auto last = first + std::min<long>(taken_, static_cast<long>(playAt_.size()));
   const auto after = std::upper_bound(first, last, to);
@@ -171,10 +177,7 @@ void SessionBackend::paceFrame(double seconds) {
 
 void SessionBackend::setLineInput(bool on) {
   lineInput_ = on;
-  if (on && setup_.practice && !quiet() && *running_ == ScreenId::CheckHighScores &&
-      setup_.extras != nullptr) {
-    setup_.extras->setStatus("Harjoitus: nimeä ei tallenneta taxi.top-tiedostoon");
-  }
+  if (!on) nameEntryNoted_ = false;
   inner().setLineInput(on);
 }
 

@@ -82,7 +82,8 @@ class SessionBackend : public BackendRelay {
   double playSeconds_ = 0;      // seconds of play paced in this run
   std::vector<double> playAt_;  // for each poll of the input, the seconds of play before it
   long rewindTo_ = -1;
-  double lastRewind_ = -1e9;  // the live clock at the last rewind
+  double lastRewind_ = -1e9;     // the live clock at the last rewind
+  bool nameEntryNoted_ = false;  // the status says what a practice run's name entry keeps
 };
 
 }  // namespace hk

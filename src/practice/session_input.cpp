@@ -48,24 +48,37 @@ void SessionInput::readClock(double seconds) {
 }
 
 void SessionInput::note(std::string text) {
-  notes_.push_back({polls(), std::move(text)});
+  notes_.push_back({polls(), clocks_.size(), std::move(text)});
 }
 
 void SessionInput::cut(long polls) {
   polls = std::clamp(polls, 0L, this->polls());
   polls_.resize(static_cast<std::size_t>(polls));
   std::erase_if(clocks_, [polls](const Clock& c) { return c.from > polls; });
-  for (Note& n : notes_) n.at = std::min(n.at, polls);
+  for (Note& n : notes_) {
+    n.at = std::min(n.at, polls);
+    n.clocksBefore = std::min(n.clocksBefore, clocks_.size());
+  }
 }
 
 void SessionInput::write(std::ostream& out, std::string_view heading) const {
   InputRecorder recorder(out, heading);
   auto clock = clocks_.begin();
   auto note = notes_.begin();
-  // What stands before poll `taken` + 1: the clock readings, then the notes.
+  // What stands before poll `taken` + 1: the clock readings and the notes, in their order.
   const auto between = [&](long taken) {
-    for (; clock != clocks_.end() && clock->from == taken; ++clock) recorder.Clock(clock->seconds);
-    for (; note != notes_.end() && note->at == taken; ++note) recorder.Comment(note->text);
+    for (;;) {
+      const bool clockHere = clock != clocks_.end() && clock->from == taken;
+      const bool noteHere = note != notes_.end() && note->at == taken;
+      if (noteHere &&
+          (!clockHere || note->clocksBefore <= static_cast<std::size_t>(clock - clocks_.begin()))) {
+        recorder.Comment((note++)->text);
+      } else if (clockHere) {
+        recorder.Clock((clock++)->seconds);
+      } else {
+        return;
+      }
+    }
   };
   for (long i = 0; i < polls(); ++i) {
     between(i);

@@ -47,7 +47,8 @@ class SessionInput {
     double seconds;
   };
   struct Note {
-    long at;  // polls taken before it
+    long at;                   // polls taken before it
+    std::size_t clocksBefore;  // clock readings before it
     std::string text;
   };
   std::vector<InputItem> polls_;

@@ -27,8 +27,9 @@ void AddStroke(GhostOutline& outline, const GhostMark& mark, const Stroke& s) {
     // A point where the stroke before ended is not taken twice.
     const int x = steps == 0 ? x1 : x1 + ((x2 - x1) * i * 2 + steps) / (steps * 2);
     const int y = steps == 0 ? y1 : y1 + ((y2 - y1) * i * 2 + steps) / (steps * 2);
-    const bool repeated = std::any_of(outline.points.begin(), outline.points.begin() + outline.count,
-                                      [&](const PicturePoint& p) { return p.x == x && p.y == y; });
+    const bool repeated =
+        std::any_of(outline.points.begin(), outline.points.begin() + outline.count,
+                    [&](const PicturePoint& p) { return p.x == x && p.y == y; });
     if (!repeated) outline.points[outline.count++] = {x, y};
   }
 }
