@@ -38,7 +38,8 @@ hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src
 # The module without the viewer's part, only for the figure of what the viewer adds.
 hk_web_module(holvikiituri_web_without_viewer ${CMAKE_BINARY_DIR}/without-viewer src/app/web_main.cpp)
 set_target_properties(holvikiituri_web_without_viewer PROPERTIES EXCLUDE_FROM_ALL ON)
-set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js viewer.html viewer.css viewer.js)
+set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js viewer.html viewer.css viewer.js
+  hall.html hall.css hall.js hall_send.js)
 foreach(f ${HK_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/src/backend/web/page/${f} ${CMAKE_BINARY_DIR}/site/${f} COPYONLY)
 endforeach()
