@@ -1,8 +1,11 @@
 #include "app/session_files.hpp"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <system_error>
 
 #include "inspect/dumps.hpp"
 #include "platform/text/printable_text.hpp"
@@ -56,7 +59,20 @@ BestSplits ReadBestSplits() {
 }
 
 bool SaveBestSplits(const BestSplits& best) {
-  return WriteDumpText(BestSplitsFileName, best.text());
+  // Written beside it and renamed over it: the kept times are never half written.
+  const std::string temporary = std::string(BestSplitsFileName) + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << best.text();
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, BestSplitsFileName, error);
+  return !error;
 }
 
 bool WriteSplits(const Options& options, const LevelSplits& splits) {

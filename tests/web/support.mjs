@@ -64,8 +64,8 @@ export async function setUpFolder(folder, scriptText) {
 }
 
 // Runs a program headless in `folder`: exit status, stdout, stderr and every file left there.
-export function runHeadless(program, script, folder, dumps = true) {
-  const args = ['--headless', '--play', script];
+export function runHeadless(program, script, folder, dumps = true, more = []) {
+  const args = ['--headless', '--play', script, ...more];
   if (dumps) args.push('--dump-screen', 'screen.png', '--dump-state', 'state.json');
   return new Promise((resolvePromise) => {
     execFile(program, args, { cwd: folder, encoding: 'buffer', maxBuffer: 1 << 26 },
