@@ -5,14 +5,14 @@
 set(HK_WEB_COMMON -fexceptions)
 target_compile_options(hkcore PUBLIC ${HK_WEB_COMMON})
 target_link_options(hkcore INTERFACE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
-  -sALLOW_MEMORY_GROWTH=1)
+  -sALLOW_MEMORY_GROWTH=1 --js-library=${CMAKE_SOURCE_DIR}/src/platform/files/node_files.js)
 
 # Node: no ASYNCIFY (nothing waits), the real working directory, the wasm inside the script so
 # that node finds it without fetching; the exit status and stdio go to the process.
 set_target_properties(holvikiituri PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node
   SUFFIX .js)
 target_link_options(holvikiituri PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
-  -sENVIRONMENT=node -sTOTAL_STACK=1048576)
+  -sENVIRONMENT=node -sTOTAL_STACK=1048576 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=hk_open_as_native")
 add_custom_command(TARGET holvikiituri POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_BINARY_DIR}/node/holvikiituri.js
     -DOUT=${CMAKE_BINARY_DIR}/node/holvikiituri -P ${CMAKE_SOURCE_DIR}/cmake/node_launcher.cmake
@@ -43,6 +43,14 @@ set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js viewer.html viewer
 foreach(f ${HK_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/src/backend/web/page/${f} ${CMAKE_BINARY_DIR}/site/${f} COPYONLY)
 endforeach()
+# The page's and the viewer's words in every language, from the same catalogues as the game's.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/words.js
+  COMMAND ${HK_PYTHON} ${CMAKE_SOURCE_DIR}/tools/catalogue.py page ${CMAKE_BINARY_DIR}/site/words.js
+    ${HK_CATALOGUES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/catalogue.py ${HK_CATALOGUES}
+  COMMENT "Compiling the page's words"
+  VERBATIM)
+add_custom_target(holvikiituri_words ALL DEPENDS ${CMAKE_BINARY_DIR}/site/words.js)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-32.png
   ${CMAKE_BINARY_DIR}/site/favicon.png COPYONLY)
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/text/catalogue.hpp"
+
 namespace hk {
 
 namespace {
@@ -29,7 +31,10 @@ struct RangeAndFolder {  // a frame range FIRST..LAST (also "--opt=FIRST..LAST")
   FrameRange Options::*range;
   std::string Options::*folder;
 };
-using Argument = std::variant<Switch, FileName, WholeNumber, RangeAndFolder>;
+struct LanguageCode {  // the code of a language the game has a catalogue for
+  std::string Options::*field;
+};
+using Argument = std::variant<Switch, FileName, WholeNumber, RangeAndFolder, LanguageCode>;
 
 struct OptionRow {
   std::string_view name;
@@ -45,6 +50,10 @@ constexpr OptionRow OptionRows[] = {
     {"--scale", "", WholeNumber{&Options::scale, 1, MaxScale}, "N",
      "window scale factor, a whole number from 1 to 100"},
     {"--mute", "", Switch{&Options::mute}, "", "no sound"},
+    {"--language", "", LanguageCode{&Options::language}, "CODE",
+     "the language of the texts: fi or en (by default the\n"
+     "system's, as LANGUAGE, LC_ALL, LC_MESSAGES, LANG say;\n"
+     "fi with --headless)"},
     {"--record", "", FileName{&Options::recordFile}, "FILE",
      "play, and write every input to FILE as an input script"},
     {"--play", "", FileName{&Options::playFile}, "FILE",
@@ -159,6 +168,21 @@ class OptionReader {
       return fail(" needs a folder after the range");
     }
     options_.*r.folder = argv_[next_++];
+    return true;
+  }
+
+  bool operator()(const LanguageCode& l) {
+    std::string_view code;
+    if (!value(code)) return false;
+    if (!FindCatalogue(code)) {
+      std::string codes;
+      for (const Catalogue& catalogue : Catalogues()) {
+        codes += codes.empty() ? "" : ", ";
+        codes += catalogue.language();
+      }
+      return fail(" needs one of " + codes + ", not \"" + std::string(code) + "\"");
+    }
+    options_.*l.field = std::string(code);
     return true;
   }
 

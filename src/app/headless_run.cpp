@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "input/input_cut.hpp"
 #include "input/script.hpp"
@@ -27,8 +28,8 @@ int RunHeadless(const Options& options) {
     std::cerr << "holvikiituri: " << PrintableText(error) << "\n";
     return ExitUsage;
   }
-  // SIGINT and SIGTERM end the input at the next poll, as the window's close button does: the
-  // run then ends as if the script had run out, a save under way finished first.
+  // SIGINT, SIGTERM and SIGHUP end the input at the next poll, as the window's close button
+  // does: the run then ends as if the script had run out, a save under way finished first.
   InstallStopSignals();
 
   HeadlessBackend headless(std::move(script));
@@ -50,11 +51,17 @@ int RunHeadless(const Options& options) {
   }
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<Services>(*backend);
+  ApplyOptions(*services, options);
   if (frames) frames->watch(*g, *services, running);
   ProgramEnd end{};
   try {
     end = runProgram(*g, *services, ScreenId::ProgramStart, &running);
   } catch (const ErrorReport& report) {
+    // A frame that could not be written earlier is said as well as the report that stopped
+    // the run.
+    if (frames && !frames->failedPath().empty()) {
+      ReportFrameDumps(*frames, options.dumpFrames, StopSignalled());
+    }
     std::cerr << report.what() << "\n";
     return ExitErrorReport;
   }
@@ -62,19 +69,22 @@ int RunHeadless(const Options& options) {
   int status = ExitDone;
   if (frames) {
     frames->finish(end.waiting);
-    if (!ReportFrameDumps(*frames, options.dumpFrames)) status = ExitErrorReport;
+    if (!ReportFrameDumps(*frames, options.dumpFrames, StopSignalled())) status = ExitErrorReport;
   }
-  if (!options.dumpScreen.empty() && !WriteScreenPng(services->screen, options.dumpScreen)) {
-    std::cerr << "holvikiituri: cannot write " << PrintableText(options.dumpScreen) << "\n";
+  auto failed = [&](const std::string& path, const std::string& why) {
+    std::cerr << "holvikiituri: cannot write " << PrintableText(path) << ": " << PrintableText(why)
+              << "\n";
     status = ExitErrorReport;
+  };
+  std::string why;
+  if (!options.dumpScreen.empty() && !WriteScreenPng(services->screen, options.dumpScreen, &why)) {
+    failed(options.dumpScreen, why);
   }
-  if (!options.dumpState.empty() && !WriteStateJson(*g, end.waiting, options.dumpState)) {
-    std::cerr << "holvikiituri: cannot write " << PrintableText(options.dumpState) << "\n";
-    status = ExitErrorReport;
+  if (!options.dumpState.empty() && !WriteStateJson(*g, end.waiting, options.dumpState, {}, &why)) {
+    failed(options.dumpState, why);
   }
-  if (splits && !WriteDumpText(options.splitsFile, SplitsJson(splits->end().splits()))) {
-    std::cerr << "holvikiituri: cannot write " << PrintableText(options.splitsFile) << "\n";
-    status = ExitErrorReport;
+  if (splits && !WriteDumpText(options.splitsFile, SplitsJson(splits->end().splits()), &why)) {
+    failed(options.splitsFile, why);
   }
   return status;
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "inspect/dumps.hpp"
 #include "platform/text/printable_text.hpp"
@@ -39,8 +40,11 @@ bool PrepareSession(const Options& options, SessionStart& start, std::string& er
   if (!options.playFile.empty()) {
     Script script;
     if (!LoadScriptFile(options.playFile, script, error)) return false;
-    start.first = SessionInput::FromScript(script, options.takeOver);
-    start.fastFirst = options.takeOver >= 0;
+    if (options.takeOver >= 0) {
+      start.first = SessionInput::FromScript(script, options.takeOver);
+    } else {
+      start.paced = std::move(script);
+    }
   }
   // A practice run and the ghost's run both start from the table as it stands now.
   const std::string scores = ReadSmallFile(HighScoreFileName).value_or(std::string());

@@ -18,8 +18,8 @@
 namespace hk {
 
 struct SessionStart {
-  SessionInput first;
-  bool fastFirst = false;
+  SessionInput first;           // --take-over N: the first N polls of --play, at full speed
+  std::optional<Script> paced;  // --play alone: the whole script at the game's pace
   bool practice = false;
   std::optional<std::string> practiceScores;  // a practice run: taxi.top's bytes at the start
   std::unique_ptr<GhostTrack> ghost;

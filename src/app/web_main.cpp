@@ -5,17 +5,21 @@
 // the game or an error report is shown in the page.
 #include <emscripten.h>
 
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "app/session_files.hpp"
 #include "backend/web/web_backend.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
+#include "platform/text/printable_text.hpp"
 #include "practice/play_session.hpp"
 
 namespace {
@@ -47,12 +51,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hk_web_recording() {
   return recordingText.c_str();
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunInPage(int argc, char** argv, hk::WebBackend& backend) {
   std::string error;
   const std::optional<hk::Options> options = hk::ParseCommandLine(argc, argv, error);
-  hk::WebBackend backend;
   if (!options) {
-    backend.ShowError("holvikiituri: " + error);
+    backend.ShowError("holvikiituri: " + hk::PrintableText(error));
     return hk::ExitUsage;
   }
   // The kept files are in place before a practice run or a ghost reads the table.
@@ -60,7 +65,7 @@ int main(int argc, char** argv) {
   backend.KeepFile(hk::BestSplitsFileName, "");
   hk::SessionStart start;
   if (!hk::PrepareSession(*options, start, error)) {
-    backend.ShowError("holvikiituri: " + error);
+    backend.ShowError("holvikiituri: " + hk::PrintableText(error));
     return hk::ExitUsage;
   }
 
@@ -73,7 +78,8 @@ int main(int argc, char** argv) {
     hk::SaveBestSplits(best);
     backend.SaveFiles();
   };
-  hk::PlaySession played(backend, std::move(start.first), start.fastFirst, std::move(setup),
+  setup.servicesMade = [&options](hk::Services& services) { hk::ApplyOptions(services, *options); };
+  hk::PlaySession played(backend, std::move(start.first), std::move(start.paced), std::move(setup),
                          std::move(start.practiceScores));
   const KeepRecording keep(played);
 
@@ -89,4 +95,20 @@ int main(int argc, char** argv) {
   backend.SaveFiles();
   backend.ShowEnd();
   return hk::ExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hk::WebBackend backend;
+  // Anything else that stops the program is said in the page as well: an exception that left
+  // main would reach the page as a bare number.
+  try {
+    return RunInPage(argc, argv, backend);
+  } catch (const std::bad_alloc&) {
+    backend.ShowError("holvikiituri: the page has not enough memory for the game");
+  } catch (const std::exception& e) {
+    backend.ShowError(std::string("holvikiituri: ") + e.what());
+  }
+  return hk::ExitErrorReport;
 }

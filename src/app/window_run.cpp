@@ -1,17 +1,18 @@
 #include "app/window_run.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "app/session_files.hpp"
 #include "app/taxi_icon.hpp"
 #include "backend/sdl/message_box.hpp"
 #include "backend/sdl/sdl_backend.hpp"
 #include "platform/errors/error_report.hpp"
+#include "platform/files/output_file.hpp"
 #include "platform/services.hpp"
 #include "platform/text/printable_text.hpp"
 #include "practice/play_session.hpp"
@@ -51,13 +52,13 @@ int RunInWindow(const Options& options) {
     std::cerr << "holvikiituri: " << PrintableText(error) << "\n";
     return ExitUsage;
   }
-  std::ofstream recordFile;
-  if (!options.recordFile.empty()) {
-    recordFile.open(options.recordFile, std::ios::binary | std::ios::trunc);
-    if (!recordFile) {
-      std::cerr << "holvikiituri: cannot write " << PrintableText(options.recordFile) << "\n";
-      return ExitUsage;
-    }
+  // The recording goes into a temporary file beside its target, put in place when the game
+  // ends: until then, and after a crash, the file of that name stays as it was.
+  OutputFile recordFile;
+  if (!options.recordFile.empty() && !recordFile.Open(options.recordFile)) {
+    std::cerr << "holvikiituri: cannot write " << PrintableText(options.recordFile) << ": "
+              << PrintableText(recordFile.error()) << "\n";
+    return ExitUsage;
   }
 
   WindowOptions window;
@@ -83,7 +84,8 @@ int RunInWindow(const Options& options) {
   BestSplits best = ReadBestSplits();
   SessionSetup setup = start.setup(&extras, &best);
   setup.bestChanged = [&best] { SaveBestSplits(best); };
-  PlaySession session(*backend, std::move(start.first), start.fastFirst, std::move(setup),
+  setup.servicesMade = [&options](Services& services) { ApplyOptions(services, options); };
+  PlaySession session(*backend, std::move(start.first), std::move(start.paced), std::move(setup),
                       std::move(start.practiceScores));
 
   // What is kept is written once the game has ended. A recording that could not be written in
@@ -91,14 +93,11 @@ int RunInWindow(const Options& options) {
   // status 1, as does a splits file that could not be written.
   auto outputsLost = [&] {
     bool lost = false;
-    if (recordFile.is_open()) {
-      session.writeRecording(recordFile);
-      recordFile.close();
-      if (recordFile.fail()) {
-        ReportError("holvikiituri: the recording " + PrintableText(options.recordFile) +
-                    " could not be written in full");
-        lost = true;
-      }
+    if (recordFile.isOpen() && !(recordFile.Write(session.recording()) && recordFile.Commit())) {
+      ReportError("holvikiituri: the recording " + PrintableText(options.recordFile) +
+                  " could not be written in full: " + PrintableText(recordFile.error()));
+      recordFile.Abandon();
+      lost = true;
     }
     if (!WriteSplits(options, session.splits())) lost = true;
     return lost;

@@ -5,12 +5,17 @@
 
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
+#include "platform/files/output_file.hpp"
 #include "platform/surface/screen.hpp"
 
 namespace hk {
 
-// 640 x 480 indexed PNG, colour type 3, bit depth 8, the 16-colour PLTE. Returns false on failure.
-bool WriteScreenPng(const Screen& screen, const std::string& path);
+// The screen as a 640 x 480 indexed PNG (colour type 3, bit depth 8, the 16-colour PLTE) into
+// an output that is open; false when a write failed.
+bool PutScreenPng(const Screen& screen, OutputFile& out);
+// The screen's PNG as the output `path` (output_file.hpp: in place only once complete). False
+// on a failure, with its reason in `why` when given.
+bool WriteScreenPng(const Screen& screen, const std::string& path, std::string* why = nullptr);
 // One JSON object: every GameState field, highScores and the waiting screen's routine name.
 // `moreFields`, when given, is one or more further "name": value members, put last.
 std::string StateJson(const GameState& g, ScreenId waiting, std::string_view moreFields = {});
@@ -18,9 +23,10 @@ std::string StateJson(const GameState& g, ScreenId waiting, std::string_view mor
 void AppendJsonString(std::string& out, std::string_view cp437);
 // A single-precision number as the state dump writes it (null for infinities and NaN).
 void AppendJsonNumber(std::string& out, float v);
+// The state's JSON as the output `path`, as WriteScreenPng.
 bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path,
-                    std::string_view moreFields = {});
-// Any other text written the way the dumps are: whole, or the old file left as it was.
-bool WriteDumpText(const std::string& path, std::string_view text);
+                    std::string_view moreFields = {}, std::string* why = nullptr);
+// Any other text as the output `path`, as WriteScreenPng.
+bool WriteDumpText(const std::string& path, std::string_view text, std::string* why = nullptr);
 
 }  // namespace hk

@@ -7,6 +7,7 @@
 #include "platform/random/random_numbers.hpp"
 #include "platform/sound/tunes.hpp"
 #include "platform/surface/screen.hpp"
+#include "platform/text/catalogue.hpp"
 
 namespace hk {
 
@@ -22,9 +23,16 @@ struct Services {
   TunePlayer tunes;
   RandomNumbers random;
   SequentialFile file;
+  // The language the screens print in; Finnish unless the program chose another.
+  Catalogue catalogue;
 
   // Waits for queued notes, closes the open file; the caller then ends the program.
   void EndProgram();
 };
+
+// A message in the language of the services' catalogue.
+inline std::string_view Translated(const Services& s, std::string_view message) {
+  return s.catalogue.translate(message);
+}
 
 }  // namespace hk

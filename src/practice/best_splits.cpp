@@ -51,16 +51,4 @@ long BestSplits::offer(int level, long frames) {
   return before;
 }
 
-std::string SplitLine(const LevelSplit& split, long bestBefore) {
-  std::string line =
-      "Rata " + std::to_string(split.level) + ": " + std::to_string(split.frames) + " ruutua";
-  if (bestBefore == 0) return line + ", ensimmäinen aika";
-  const long difference = split.frames - bestBefore;
-  if (difference < 0) {
-    return line + ", uusi paras (" + std::to_string(-difference) + " vähemmän kuin " +
-           std::to_string(bestBefore) + ")";
-  }
-  return line + ", paras " + std::to_string(bestBefore) + " (+" + std::to_string(difference) + ")";
-}
-
 }  // namespace hk

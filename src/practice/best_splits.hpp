@@ -1,12 +1,9 @@
 #pragma once
 // The best time kept for each level (its fewest frames, the intro included), kept beside the
-// scores as text, one "LEVEL FRAMES" line a level; and the line that shows a level's time
-// against it.
+// scores as text, one "LEVEL FRAMES" line a level.
 #include <array>
 #include <string>
 #include <string_view>
-
-#include "practice/level_splits.hpp"
 
 namespace hk {
 
@@ -29,8 +26,5 @@ class BestSplits {
  private:
   std::array<long, Levels + 1> frames_{};
 };
-
-// The news after a level, against the best before it (0: none): "Rata 3: 1793 ruutua, ...".
-std::string SplitLine(const LevelSplit& split, long bestBefore);
 
 }  // namespace hk

@@ -7,18 +7,18 @@
 
 namespace hk {
 
-PlaySession::PlaySession(Backend& live, SessionInput first, bool fastFirst, SessionSetup setup,
-                         std::optional<std::string> practiceScores)
+PlaySession::PlaySession(Backend& live, SessionInput first, std::optional<Script> paced,
+                         SessionSetup setup, std::optional<std::string> practiceScores)
     : input_(std::move(first)),
-      fastFirst_(fastFirst),
+      paced_(std::move(paced)),
       practice_(setup.practice),
       scores_(std::move(practiceScores)),
+      servicesMade_(setup.servicesMade),
       backend_(live, input_, std::move(setup)),
       g_(std::make_unique<GameState>()) {}
 
 ProgramEnd PlaySession::run() {
   long replay = input_.polls();
-  bool fast = fastFirst_;
   for (;;) {
     services_.reset();
     *g_ = GameState{};
@@ -31,17 +31,13 @@ ProgramEnd PlaySession::run() {
     } else {
       services_ = std::make_unique<Services>(backend_);
     }
-    backend_.beginRun(*g_, running_, replay, fast);
+    if (servicesMade_) servicesMade_(*services_);
+    backend_.beginRun(*g_, running_, services_->catalogue, replay, std::exchange(paced_, {}));
     const ProgramEnd end = runProgram(*g_, *services_, ScreenId::ProgramStart, &running_);
     backend_.endRun(*g_);
     if (!backend_.rewindAsked()) return end;
     replay = backend_.rewindTo();
-    fast = true;
   }
-}
-
-void PlaySession::writeRecording(std::ostream& out) const {
-  input_.write(out, practice_ ? PracticeHeading() : std::string(RecordingHeading));
 }
 
 std::string PlaySession::recording() const {

@@ -1,9 +1,10 @@
 #pragma once
 // A session of play in front of the live backend: the program from its start, the input kept
-// so far replayed first (a take-over's polls of a script at full speed, or a whole script at
-// the game's pace), then the live input, all of it kept. A rewind plays the program again from
+// so far replayed first at full speed (a take-over's polls of a script), or a whole script at
+// the game's pace, then the live input, all of it kept. A rewind plays the program again from
 // its start to a few seconds before, at full speed. A practice run keeps the game's files in
 // memory: every run starts from the same taxi.top, and none of its entries is kept.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,8 @@ class PlaySession {
  public:
   // `practiceScores`: for a practice run, the bytes of taxi.top that each run starts from
   // (empty: no such file).
-  PlaySession(Backend& live, SessionInput first, bool fastFirst, SessionSetup setup,
+  // `first` is replayed at full speed, then `paced` at the game's pace, on the first run.
+  PlaySession(Backend& live, SessionInput first, std::optional<Script> paced, SessionSetup setup,
               std::optional<std::string> practiceScores);
 
   // Runs the program until it ends its own way or the live input ends; throws the error report
@@ -36,13 +38,13 @@ class PlaySession {
   const LevelSplits& splits() const { return backend_.splits(); }
   // Everything kept, as an input script; a practice run's says so in its first line.
   std::string recording() const;
-  void writeRecording(std::ostream& out) const;
 
  private:
   SessionInput input_;
-  bool fastFirst_;
+  std::optional<Script> paced_;
   bool practice_;
   std::optional<std::string> scores_;
+  std::function<void(Services&)> servicesMade_;
   MemoryFiles files_;
   SessionBackend backend_;
   std::unique_ptr<GameState> g_;

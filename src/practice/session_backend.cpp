@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/keys/keys.hpp"
+#include "practice/practice_news.hpp"
 
 namespace hk {
 
@@ -21,16 +22,22 @@ bool Flying(ScreenId running) {
 SessionBackend::SessionBackend(Backend& live, SessionInput& input, SessionSetup setup)
     : BackendRelay(live), input_(input), setup_(std::move(setup)) {}
 
-void SessionBackend::beginRun(const GameState& g, const ScreenId& running, long replayPolls,
-                              bool fast) {
+void SessionBackend::beginRun(const GameState& g, const ScreenId& running,
+                              const Catalogue& catalogue, long replayPolls,
+                              std::optional<Script> paced) {
   g_ = &g;
   running_ = &running;
+  catalogue_ = &catalogue;
   input_.cut(replayPolls);
   replayPolls_ = input_.polls();
   if (static_cast<long>(playAt_.size()) > replayPolls_) {
     playAt_.resize(static_cast<std::size_t>(replayPolls_));
   }
-  fast_ = fast;
+  if (paced) {
+    script_.emplace(std::move(*paced));
+  } else {
+    script_.reset();
+  }
   taken_ = 0;
   liveTaken_ = false;
   lastLiveIdle_ = false;
@@ -47,16 +54,27 @@ void SessionBackend::endRun(const GameState& g) {
 
 InputItem SessionBackend::pollInput() {
   if (replaying()) {
-    // At the game's pace the live backend still sees every poll (its window events, a close, a
-    // stop signal); its keys are not the game's while the input replays. A replay at full
-    // speed is over in a moment: what comes meanwhile waits for the first live poll.
-    if (!fast_ && inner().pollInput().kind == InputItem::End) return {InputItem::End, 0, 0};
+    // Over in a moment: what the live backend has meanwhile waits for the first live poll.
     const InputItem item = input_.poll(taken_);
     lastLiveIdle_ = false;
     take(item);
     return item;
   }
   if (rewindAsked()) return {InputItem::End, 0, 0};
+  if (script_) {
+    // The live backend still sees every poll (its window events, a close, a stop signal); its
+    // keys are not the game's while the script plays.
+    if (inner().pollInput().kind == InputItem::End) return {InputItem::End, 0, 0};
+    const InputItem item = script_->next();
+    if (item.kind != InputItem::End) {
+      input_.addPoll(item);
+      lastLiveIdle_ = false;
+      take(item);
+      return item;
+    }
+    // The script is used up: the live input takes over at this very poll.
+    script_.reset();
+  }
   return livePoll();
 }
 
@@ -68,7 +86,7 @@ InputItem SessionBackend::livePoll() {
   if (setup_.practice && lineInput_ && *running_ == ScreenId::CheckHighScores && !nameEntryNoted_ &&
       setup_.extras != nullptr) {
     nameEntryNoted_ = true;
-    setup_.extras->setStatus("Harjoitus: nimeä ei tallenneta taxi.top-tiedostoon");
+    setup_.extras->setStatus(PracticeNameNews(*catalogue_));
   }
   if (setup_.practice && !lineInput_ && item.kind == InputItem::Key &&
       item.character == KeyBackspace) {
@@ -98,7 +116,7 @@ void SessionBackend::take(const InputItem&) {
   const std::size_t ended = splits_.splits().size();
   splits_.poll(*running_, *g_);
   ++taken_;
-  if (!replaying() && liveTaken_) levelsEnded(ended);
+  if (!replaying()) levelsEnded(ended);
 }
 
 long SessionBackend::rewindTarget() const {
@@ -125,13 +143,16 @@ void SessionBackend::levelsEnded(std::size_t before) {
         setup_.bestChanged();
       }
     }
-    if (setup_.extras != nullptr) setup_.extras->setStatus(SplitLine(all[i], bestBefore));
+    if (setup_.extras != nullptr) {
+      setup_.extras->setStatus(SplitNews(*catalogue_, all[i], bestBefore));
+    }
   }
 }
 
 void SessionBackend::waitForInput() {
-  if (replaying()) {
-    if (!fast_) inner().sleepUntil(inner().now() + ReplayedWaitSeconds);
+  if (replaying()) return;
+  if (script_) {
+    inner().sleepUntil(inner().now() + ReplayedWaitSeconds);
     return;
   }
   if (lastLiveIdle_) {
@@ -149,8 +170,10 @@ void SessionBackend::waitForInput() {
 double SessionBackend::secondsSinceMidnight() {
   // Until the first live poll the clock is the one kept, as a script's clock stays until the
   // poll after its end.
-  if (replaying() || (!liveTaken_ && replayPolls_ > 0)) return input_.clockAfter(taken_);
-  const double seconds = inner().secondsSinceMidnight();
+  if (replaying() || (!liveTaken_ && !script_ && replayPolls_ > 0)) {
+    return input_.clockAfter(taken_);
+  }
+  const double seconds = script_ ? script_->clock() : inner().secondsSinceMidnight();
   input_.readClock(seconds);
   return seconds;
 }

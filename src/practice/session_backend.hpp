@@ -1,18 +1,22 @@
 #pragma once
 // A session in front of the live backend (a window or a page): the polls kept so far are
-// replayed first, at full speed (no pacing, no sound, no pictures) or at the game's pace, and
-// then the live input takes over and what it gives is kept. In a practice run the rewind key
+// replayed first, at full speed (no pacing, no sound, no pictures), then a script may play at
+// the game's pace, and then the live input takes over; what the script and the live input give
+// is kept. In a practice run the rewind key
 // (backspace outside line input) ends the run, so that it can be played again from the start
 // to a few seconds before. On the way it follows the levels for their splits, and puts the
 // ghost's taxi of the same level and frame where the presentation draws.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/game_state.hpp"
 #include "core/screen_id.hpp"
+#include "input/script_player.hpp"
 #include "platform/backend/backend_relay.hpp"
 #include "platform/backend/presentation_extras.hpp"
+#include "platform/services.hpp"
 #include "practice/best_splits.hpp"
 #include "practice/ghost.hpp"
 #include "practice/level_splits.hpp"
@@ -30,16 +34,20 @@ struct SessionSetup {
   PresentationExtras* extras = nullptr;  // what the presentation shows beside the picture
   BestSplits* best = nullptr;            // the levels' best times, offered each level flown
   std::function<void()> bestChanged;     // keeps `best` where it is kept
+  // What the options set in each run's services (the language), as they are made.
+  std::function<void(Services&)> servicesMade;
 };
 
 class SessionBackend : public BackendRelay {
  public:
   SessionBackend(Backend& live, SessionInput& input, SessionSetup setup);
 
-  // A run of the program begins with `g` and the screen routine `running`: the first
-  // `replayPolls` polls of the input are replayed (at full speed when `fast`), the rest of
-  // the input is dropped, then the live input takes over.
-  void beginRun(const GameState& g, const ScreenId& running, long replayPolls, bool fast);
+  // A run of the program begins with `g`, the screen routine `running` and the language of its
+  // services: the first `replayPolls` polls of the input are replayed at full speed (the rest
+  // of the input is dropped), then `paced` plays at the game's pace when given, then the live
+  // input takes over.
+  void beginRun(const GameState& g, const ScreenId& running, const Catalogue& catalogue,
+                long replayPolls, std::optional<Script> paced = std::nullopt);
   // The run has ended with `g`.
   void endRun(const GameState& g);
 
@@ -60,7 +68,7 @@ class SessionBackend : public BackendRelay {
   void setLineInput(bool on) override;
 
  private:
-  bool quiet() const { return replaying() && fast_; }
+  bool quiet() const { return replaying(); }
   InputItem livePoll();
   void take(const InputItem& item);
   long rewindTarget() const;
@@ -71,12 +79,13 @@ class SessionBackend : public BackendRelay {
   SessionSetup setup_;
   const GameState* g_ = nullptr;
   const ScreenId* running_ = nullptr;
+  const Catalogue* catalogue_ = nullptr;
   LevelSplits splits_;
 
   long replayPolls_ = 0;
-  bool fast_ = true;
-  long taken_ = 0;          // polls taken in this run
-  bool liveTaken_ = false;  // a live poll has been taken in this run
+  std::optional<ScriptPlayer> script_;  // a script at the game's pace, once the input is replayed
+  long taken_ = 0;                      // polls taken in this run
+  bool liveTaken_ = false;              // a live poll has been taken in this run
   bool lastLiveIdle_ = false;
   bool lineInput_ = false;
   double playSeconds_ = 0;      // seconds of play paced in this run

@@ -39,7 +39,7 @@ void SessionInput::takeBackIdle() {
 }
 
 void SessionInput::readClock(double seconds) {
-  if (seconds == clockAfter(polls())) return;
+  // Every reading is written, as the recorder writes it; two at one place are one.
   if (!clocks_.empty() && clocks_.back().from == polls()) {
     clocks_.back().seconds = seconds;
   } else {

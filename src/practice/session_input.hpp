@@ -30,7 +30,7 @@ class SessionInput {
   // The last poll was an empty one before a key wait's sleep: a replay passes over those, so it
   // is dropped, as the recorder drops it.
   void takeBackIdle();
-  // The game read the clock, after the polls taken so far.
+  // The game read the clock, after the polls taken so far; each reading is written.
   void readClock(double seconds);
   // A comment at the place reached, written before the polls that follow it.
   void note(std::string text);

@@ -79,7 +79,10 @@ struct PngWriter {
   const char* name;
   bool (*write)(const Screen&, const std::string&);
 };
-const PngWriter PngWriters[] = {{"compressed", WriteScreenPng}, {"stored", WriteStored}};
+bool WriteCompressed(const Screen& screen, const std::string& path) {
+  return WriteScreenPng(screen, path);
+}
+const PngWriter PngWriters[] = {{"compressed", WriteCompressed}, {"stored", WriteStored}};
 
 TEST(ScreenPng, StoresEveryColourIndexWithTheStandardPalette) {
   Screen screen;

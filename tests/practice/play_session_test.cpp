@@ -93,7 +93,7 @@ TEST_F(Session, TakeOverRecordingStartsWithTheScriptAndReplaysToTheSameEnd) {
     std::ofstream("taxi.top", std::ios::binary) << test::ShippedScores();
     LiveBackend live(
         "key up 25\nidle 400\nkey space\nidle 30\ntext Pelaaja\nkey enter\nidle 600\n");
-    PlaySession session(live, SessionInput::FromScript(game, n), true, SessionSetup{}, {});
+    PlaySession session(live, SessionInput::FromScript(game, n), {}, SessionSetup{}, {});
     const ProgramEnd end = session.run();
     const std::string recording = session.recording();
     Script recorded;
@@ -130,8 +130,7 @@ TEST_F(Session, RewindStepsBackThreeSecondsAndTheRecordingReplaysToTheSamePictur
     LiveBackend live(on + c.keys + PollsOf(game, c.kept, 200));
     SessionSetup setup;
     setup.practice = true;
-    PlaySession session(live, SessionInput::FromScript(game, n), true, setup,
-                        test::ShippedScores());
+    PlaySession session(live, SessionInput::FromScript(game, n), {}, setup, test::ShippedScores());
     const ProgramEnd end = session.run();
     const std::string recording = session.recording();
     EXPECT_EQ(recording.rfind("# " + PracticeHeading() + "\n", 0), 0u) << recording.substr(0, 80);
@@ -157,7 +156,7 @@ TEST_F(Session, PracticeShowsTheNameEntryButKeepsNoNameInTaxiTop) {
     setup.extras = &extras;
     std::optional<std::string> scores;
     if (practice) scores = test::ShippedScores();
-    PlaySession session(live, SessionInput::FromScript(game, names), true, setup, scores);
+    PlaySession session(live, SessionInput::FromScript(game, names), {}, setup, scores);
     session.run();
     // The rules ran their course: the name went into the table the run reads.
     EXPECT_EQ(session.state().highScores.entries[0].name.view(), "Harjoittelija");
@@ -195,7 +194,7 @@ TEST_F(Session, AGhostIsDrawnBesideThePictureNeverInIt) {
     SessionSetup setup;
     setup.ghost = ghost;
     setup.extras = &extras;
-    PlaySession session(live, SessionInput::FromScript(flight), false, setup, {});
+    PlaySession session(live, SessionInput{}, flight, setup, {});
     live.watched = &session.state();
     session.run();
     return Run{live.digests, live.ghosts, live.taxis};

@@ -81,6 +81,7 @@ TEST(SessionInput, KeepsWhatTheGameReadsAndNotesWhereTheyStand) {
             "# a heading\n"
             "clock 36000\n"
             "key space 2\n"
+            "clock 36000\n"
             "idle 1\n"
             "# first note\n"
             "# second note\n"

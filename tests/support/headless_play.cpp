@@ -69,6 +69,7 @@ std::map<std::string, std::string> ReadFolder() {
 template <typename Counter>
 void RunWith(PlayResult& result, Counter& counter, const PlaySetup& setup) {
   result.services_->file.SetWriteLimitForTesting(setup.writeLimit);
+  if (setup.prepare) setup.prepare(*result.services_);
   try {
     result.waiting = runProgram(*result.state_, *result.services_).waiting;
   } catch (const ErrorReport& report) {

@@ -9,6 +9,7 @@
 // play through here.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ struct PlaySetup {
   long writeLimit = -1;
   // Read back every entry of the run's folder after the run into PlayResult::files.
   bool readFiles = false;
+  // Called with the fresh services before the program starts (a catalogue, for one); may be
+  // empty.
+  std::function<void(Services&)> prepare;
 };
 
 // The error report that stopped a run.

@@ -70,7 +70,7 @@ WebBackend::WebBackend()
     palette_[i] = 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
   }
   hk_page_attach(const_cast<std::uint32_t*>(&animationFrames_),
-                 const_cast<std::uint32_t*>(&frames_));
+                 const_cast<std::uint64_t*>(&frames_));
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
 }
 

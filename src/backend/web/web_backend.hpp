@@ -69,8 +69,8 @@ class WebBackend : public Backend {
   GhostMark shownGhost_;
   std::uint32_t shownStatus_ = 0;
 
-  // Frames of play so far, read by the page as holvikiituri.frames.
-  volatile std::uint32_t frames_ = 0;
+  // Frames of play so far, read by the page as holvikiituri.frames: 64 bits, two words.
+  volatile std::uint64_t frames_ = 0;
   bool paced_ = false;
   double deadline_ = 0;
 };

@@ -21,8 +21,8 @@ struct GhostMark {
 
 struct PresentationExtras {
   GhostMark ghost;
-  // One line of news outside the picture (a level's time, what a practice run keeps); counted
-  // up at every change.
+  // One line of news outside the picture, UTF-8 (a level's time, what a practice run keeps);
+  // counted up at every change.
   std::string status;
   std::uint32_t statusChanges = 0;
 

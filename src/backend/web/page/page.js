@@ -26,18 +26,26 @@
   const ghostContext = ghostCanvas.getContext('2d');
   const statusLine = document.getElementById('status');
   const errorBox = document.getElementById('error');
+  const errorText = document.getElementById('error-text');
+  const resetButton = document.getElementById('reset-scores');
+  const noticeBox = document.getElementById('notice');
   const messageBox = document.getElementById('message');
   const muteButton = document.getElementById('mute');
+  const site = window.holvikiituriSite;
+  site.translatePage(document);
+  site.languageSwitch(document.getElementById('language'));
 
   // What tests and measurements read: frames of play so far (once the game runs), pictures
-  // drawn, when the first was drawn (ms since navigation), the end and any error report, the
-  // ghost's outline as last drawn (picture pixels) and the line of news.
+  // drawn, when the first was drawn (ms since navigation), the end, any error report, the
+  // note of a score that could not be kept, the ghost's outline as last drawn (picture pixels)
+  // and the line of news.
   const page = {
     frames: 0,
     draws: 0,
     firstDrawn: null,
     ended: false,
     errorText: null,
+    noticeText: null,
     ghostPoints: [],
     statusText: '',
   };
@@ -45,11 +53,24 @@
 
   function showError(text) {
     page.errorText = String(text);
-    errorBox.textContent = page.errorText;
+    errorText.textContent = page.errorText;
     errorBox.hidden = false;
   }
-  window.addEventListener('error', (e) => showError(e.message || 'error'));
-  window.addEventListener('unhandledrejection', (e) => showError(String(e.reason)));
+  // What went wrong, from anything thrown: the program's own exceptions reach the page as bare
+  // numbers, which say nothing.
+  function describe(thrown) {
+    if (thrown instanceof Error) return thrown.message || thrown.name;
+    if (typeof thrown === 'number') return 'the program stopped on an error it did not report';
+    return String(thrown);
+  }
+  window.addEventListener('error', (e) => showError(e.message || describe(e.error)));
+  window.addEventListener('unhandledrejection', (e) => showError(describe(e.reason)));
+
+  function showNotice(text) {
+    page.noticeText = text;
+    noticeBox.textContent = text === null ? '' : text;
+    noticeBox.hidden = text === null;
+  }
 
   // The largest whole multiple of 640 x 480 device pixels that fits, letterboxed on black.
   function fit() {
@@ -78,8 +99,9 @@
 
   page.attach = function (m, animationFramesAddress, framesAddress) {
     module = m;
+    // A 64-bit count, low word first.
     Object.defineProperty(page, 'frames', {
-      get: () => module.HEAPU32[framesAddress >> 2],
+      get: () => module.HEAPU32[framesAddress >> 2] + module.HEAPU32[(framesAddress >> 2) + 1] * 2 ** 32,
       configurable: true,
     });
     // The game draws at most once per count of this.
@@ -130,7 +152,7 @@
   try { muted = localStorage.getItem(MuteKey) === '1'; } catch (e) { /* no storage */ }
 
   function showMute() {
-    muteButton.textContent = muted ? 'Ääni päälle' : 'Ääni pois';
+    muteButton.textContent = muted ? words('Ääni päälle') : words('Ääni pois');
     muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
   }
   showMute();
@@ -185,7 +207,8 @@
 
   // Files kept in the browser's storage: each one whole under one key, so that a table is
   // never half written; the page's file system holds the working copy.
-  const kept = new Map();  // name -> the bytes last stored, as a string of char codes
+  const kept = new Map();  // name -> { last: the bytes last stored, as char codes; fromStorage }
+  const CannotKeep = words('Tuloksia ei voitu tallentaa selaimeen (sen tallennustila on täynnä tai estetty): ne säilyvät vain niin kauan kuin tämä sivu on auki.');
 
   function bytesToString(bytes) {
     let s = '';
@@ -206,26 +229,51 @@
       bytes = module.FS.readFile(shippedPath);
     }
     if (bytes !== null) module.FS.writeFile(name, bytes);
-    kept.set(name, bytes === null ? null : bytesToString(bytes));
+    kept.set(name, { last: bytes === null ? null : bytesToString(bytes), fromStorage: stored !== null });
   };
 
   page.saveFiles = function () {
     if (module === null) return;
-    for (const [name, last] of kept) {
+    let failed = false;
+    for (const [name, file] of kept) {
       let bytes;
       try { bytes = module.FS.readFile(name); } catch (e) { continue; }
       const text = bytesToString(bytes);
-      if (text === last) continue;
+      if (text === file.last) continue;
       try {
         localStorage.setItem(StoragePrefix + name, text);
-        kept.set(name, text);
-      } catch (e) { /* storage full or refused: the game goes on with its own copy */ }
+        file.last = text;
+        file.fromStorage = true;
+      } catch (e) {
+        // Storage full (any page of this site can fill it) or refused: the game goes on with
+        // its own copy, and the player is told; the next save tries again.
+        failed = true;
+      }
     }
+    if (failed) showNotice(CannotKeep);
+    else if (page.noticeText === CannotKeep) showNotice(null);
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') page.saveFiles();
   });
   window.addEventListener('pagehide', () => page.saveFiles());
+
+  // An error report that names a file read from the browser's storage: the stored bytes cannot
+  // be read (an empty table, one cut short), and would stop every visit the same way. The page
+  // offers to forget them, so that the next start takes the shipped file.
+  function offerReset(report) {
+    const names = [...kept].filter(([name, file]) => file.fromStorage && report.includes(name))
+      .map(([name]) => name);
+    if (names.length === 0) return;
+    resetButton.hidden = false;
+    resetButton.onclick = () => {
+      for (const name of names) {
+        try { localStorage.removeItem(StoragePrefix + name); } catch (e) { /* no storage */ }
+      }
+      startAgain();
+    };
+    resetButton.focus();
+  }
 
   // --- buttons and messages ---------------------------------------------------------------
 
@@ -273,7 +321,7 @@
   // The practice switch starts the game again, with or without practice.
   const practiceButton = document.getElementById('practice');
   const practising = new URLSearchParams(location.search).get('practice') === '1';
-  practiceButton.textContent = practising ? 'Harjoittelu päällä' : 'Harjoittelu pois';
+  practiceButton.textContent = practising ? words('Harjoittelu päällä') : words('Harjoittelu pois');
   practiceButton.setAttribute('aria-pressed', practising ? 'true' : 'false');
   practiceButton.addEventListener('click', () => {
     const url = new URL(location.href);
@@ -291,18 +339,19 @@
   // --- the program --------------------------------------------------------------------------
 
   async function run() {
-    const args = [];
+    // The game's texts in the page's language.
+    const args = ['--language', site.language];
     const params = new URLSearchParams(location.search);
     const play = params.get('play');
     if (play !== null) {
-      window.Module.FS.writeFile(PlayScript, await window.holvikiituriSite.fetchScript(play));
+      window.Module.FS.writeFile(PlayScript, await site.fetchScript(play));
       args.push('--play', PlayScript);
       const takeOver = params.get('take-over');
       if (takeOver !== null) args.push('--take-over', takeOver);
     }
     const ghost = params.get('ghost');
     if (ghost !== null) {
-      window.Module.FS.writeFile(GhostScript, await window.holvikiituriSite.fetchScript(ghost));
+      window.Module.FS.writeFile(GhostScript, await site.fetchScript(ghost));
       args.push('--ghost', GhostScript);
     }
     if (practising) args.push('--practice');
@@ -312,9 +361,12 @@
   window.Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.log(text),
-    onAbort: (what) => showError('holvikiituri: ' + what),
-    onRuntimeInitialized: () => run().catch((e) => showError('holvikiituri: ' + e.message)),
+    onAbort: (what) => showError('holvikiituri: ' + describe(what)),
+    onRuntimeInitialized: () => run().catch((e) => showError('holvikiituri: ' + describe(e))),
   };
-  page.error = showError;
+  page.error = (report) => {
+    showError(report);
+    offerReset(page.errorText);
+  };
   page.finish = showEnd;
 })();

@@ -1,8 +1,10 @@
 // The best splits: the fewest frames of each level flown to its exit, kept as text that reads
-// back; and the line shown after a level.
-#include "practice/best_splits.hpp"
-
+// back; and the line shown after a level, in the player's language.
 #include <gtest/gtest.h>
+
+#include "platform/text/catalogue.hpp"
+#include "practice/best_splits.hpp"
+#include "practice/practice_news.hpp"
 
 namespace hk {
 namespace {
@@ -43,15 +45,30 @@ TEST(BestSplits, KeepTheFewestFramesOfEachLevelAndReadBackTheirText) {
   EXPECT_EQ(BestSplits::FromText(best.text()).text(), best.text());
 }
 
-TEST(BestSplits, LineSaysTheTimeAgainstTheBestBefore) {
+TEST(PracticeNews, SaysALevelsTimeAgainstTheBestBeforeInThePlayersLanguage) {
   LevelSplit split;
   split.level = 3;
   split.frames = 1793;
   split.finished = true;
-  EXPECT_EQ(SplitLine(split, 0), "Rata 3: 1793 ruutua, ensimmäinen aika");
-  EXPECT_EQ(SplitLine(split, 1750), "Rata 3: 1793 ruutua, paras 1750 (+43)");
-  EXPECT_EQ(SplitLine(split, 1793), "Rata 3: 1793 ruutua, paras 1793 (+0)");
-  EXPECT_EQ(SplitLine(split, 1800), "Rata 3: 1793 ruutua, uusi paras (7 vähemmän kuin 1800)");
+  const Catalogue finnish;
+  const Catalogue& english = *FindCatalogue("en");
+  struct Case {
+    long bestBefore;
+    const char* fi;
+    const char* en;
+  };
+  const Case cases[] = {
+      {0, "Rata 3: 1793 ruutua, ensimmäinen aika", "Level 3: 1793 frames, first time"},
+      {1750, "Rata 3: 1793 ruutua, paras 1750 (+43)", "Level 3: 1793 frames, best 1750 (+43)"},
+      {1793, "Rata 3: 1793 ruutua, paras 1793 (+0)", "Level 3: 1793 frames, best 1793 (+0)"},
+      {1800, "Rata 3: 1793 ruutua, uusi paras (7 vähemmän kuin 1800)",
+       "Level 3: 1793 frames, new best (7 fewer than 1800)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitNews(finnish, split, c.bestBefore), c.fi);
+    EXPECT_EQ(SplitNews(english, split, c.bestBefore), c.en);
+  }
+  EXPECT_EQ(PracticeNameNews(finnish), "Harjoitus: nimeä ei tallenneta taxi.top-tiedostoon");
 }
 
 }  // namespace
