@@ -1,11 +1,8 @@
 #include "app/session_files.hpp"
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <system_error>
 #include <utility>
 
 #include "inspect/dumps.hpp"
@@ -63,26 +60,17 @@ BestSplits ReadBestSplits() {
 }
 
 bool SaveBestSplits(const BestSplits& best) {
-  // Written beside it and renamed over it: the kept times are never half written.
-  const std::string temporary = std::string(BestSplitsFileName) + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << best.text();
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, BestSplitsFileName, error);
-  return !error;
+  return WriteDumpText(BestSplitsFileName, best.text());
 }
 
 bool WriteSplits(const Options& options, const LevelSplits& splits) {
-  if (options.splitsFile.empty() || WriteDumpText(options.splitsFile, SplitsJson(splits.splits())))
+  std::string why;
+  if (options.splitsFile.empty() ||
+      WriteDumpText(options.splitsFile, SplitsJson(splits.splits()), &why)) {
     return true;
-  std::cerr << "holvikiituri: cannot write " << PrintableText(options.splitsFile) << "\n";
+  }
+  std::cerr << "holvikiituri: cannot write " << PrintableText(options.splitsFile) << ": "
+            << PrintableText(why) << "\n";
   return false;
 }
 
