@@ -27,7 +27,7 @@ std::vector<double> RepeatTimes(PadKeys& keys, double from, double to) {
   return times;
 }
 
-TEST(PadKeys, ControlsStandForTheArrowsSpaceEnterAndQ) {
+TEST(PadKeys, ControlsStandForTheArrowsSpaceEnterQAndBackspace) {
   const struct {
     PadControl control;
     InputItem key;
@@ -39,6 +39,7 @@ TEST(PadKeys, ControlsStandForTheArrowsSpaceEnterAndQ) {
       {PadControl::South, {InputItem::Key, KeySpace, 0}},
       {PadControl::Start, {InputItem::Key, KeyEnter, 0}},
       {PadControl::Back, {InputItem::Key, 'q', 0}},
+      {PadControl::LeftShoulder, {InputItem::Key, KeyBackspace, 0}},
   };
   for (const auto& c : cases) {
     PadKeys keys;

@@ -25,6 +25,8 @@ std::optional<PadControl> ButtonControl(Uint8 button) {
       return PadControl::Start;
     case SDL_CONTROLLER_BUTTON_BACK:
       return PadControl::Back;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadControl::LeftShoulder;
     default:
       return std::nullopt;
   }

@@ -26,6 +26,8 @@ InputItem PadKeyItem(PadControl control) {
       return {InputItem::Key, KeySpace, 0};
     case PadControl::Start:
       return {InputItem::Key, KeyEnter, 0};
+    case PadControl::LeftShoulder:
+      return {InputItem::Key, KeyBackspace, 0};
     case PadControl::Back:
       break;
   }

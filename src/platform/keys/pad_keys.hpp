@@ -21,10 +21,11 @@ constexpr double PadRepeatSeconds = 1.0 / 30.0;
 constexpr int StickPressLevel = 16000;
 constexpr int StickReleaseLevel = 12000;
 
-enum class PadControl : std::uint8_t { Up, Down, Left, Right, South, Start, Back };
-constexpr int PadControlCount = 7;
+// LeftShoulder is Backspace: a practice run's rewind outside line input.
+enum class PadControl : std::uint8_t { Up, Down, Left, Right, South, Start, Back, LeftShoulder };
+constexpr int PadControlCount = 8;
 
-// The key a control stands for: the arrows, space, Enter and "q".
+// The key a control stands for: the arrows, space, Enter, "q" and Backspace.
 InputItem PadKeyItem(PadControl control);
 
 class PadKeys {
