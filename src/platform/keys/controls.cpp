@@ -31,8 +31,10 @@ struct PadRole {
   std::string_view name;
   PadControl control;
 };
-constexpr PadRole PadRoles[] = {
-    {"gear", PadControl::South}, {"start", PadControl::Start}, {"quit", PadControl::Back}};
+constexpr PadRole PadRoles[] = {{"gear", PadControl::South},
+                                {"start", PadControl::Start},
+                                {"quit", PadControl::Back},
+                                {"rewind", PadControl::LeftShoulder}};
 
 std::size_t Index(Control control) {
   return static_cast<std::size_t>(control);
@@ -96,7 +98,7 @@ std::string ReadLine(std::string_view line, KeyMap& map) {
     const auto* found = std::find_if(std::begin(PadRoles), std::end(PadRoles),
                                      [&](const PadRole& r) { return r.name == role; });
     if (found == std::end(PadRoles)) {
-      return "no controller control named " + std::string(left[1]) + " (gear, start, quit)";
+      return "no controller control named " + std::string(left[1]) + " (gear, start, quit, rewind)";
     }
     std::vector<PadButton> buttons;
     for (std::string_view word : right) {
@@ -186,6 +188,7 @@ KeyMap DefaultKeyMap() {
   map.pad[static_cast<std::size_t>(PadButton::A)] = PadControl::South;
   map.pad[static_cast<std::size_t>(PadButton::Start)] = PadControl::Start;
   map.pad[static_cast<std::size_t>(PadButton::Back)] = PadControl::Back;
+  map.pad[static_cast<std::size_t>(PadButton::LeftShoulder)] = PadControl::LeftShoulder;
   return map;
 }
 

@@ -7,7 +7,7 @@
 //
 // The controls file, one control a line, '#' starting a comment:
 //   up = W Up                 the keys of a control, by place (physical_keys.hpp)
-//   pad gear = a b            the controller buttons of gear, start or quit
+//   pad gear = a b            the controller buttons of gear, start, quit or rewind
 // A control named in the file has exactly the keys listed (its usual keys no longer send its
 // event); a key belongs to the control named last; the others keep their usual keys.
 #include <array>
@@ -66,12 +66,13 @@ struct KeyMap {
   std::array<std::array<PhysicalKey, KeysPerControl>, ControlCount> keys{};
   // Whether the player named the control's keys (its usual keys then lose its event).
   std::array<bool, ControlCount> chosen{};
-  // What each controller button does, if anything: South (gear), Start or Back (quit).
+  // What each controller button does, if anything: South (gear), Start, Back (quit) or
+  // LeftShoulder (rewind: Backspace).
   std::array<std::optional<PadControl>, PadButtonCount> pad{};
 };
 
 // Up, Down, Left, Right, Space and Q; Pause and P, F1, Minus and Equals (and the keypad's minus
-// and plus) for quieter and louder; the controller's A, Start and Back.
+// and plus) for quieter and louder; the controller's A, Start, Back and left shoulder.
 KeyMap DefaultKeyMap();
 
 // The key map of a controls file's text over the defaults. A line that cannot be read is left
