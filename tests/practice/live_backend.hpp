@@ -37,6 +37,7 @@ class LiveBackend : public Backend {
   std::vector<GhostMark> ghosts;       // the ghost given with each present
   std::vector<GhostMark> taxis;        // where the watched state's taxi stood
   int polls = 0;
+  std::vector<Awaiting> heard;  // every setAwaiting, in turn
 
   InputItem pollInput() override {
     ++polls;
@@ -57,7 +58,7 @@ class LiveBackend : public Backend {
   }
   void playTone(double, double, double) override {}
   void paceFrame(double seconds) override { time_ += seconds; }
-  void setAwaiting(Awaiting) override {}
+  void setAwaiting(Awaiting what) override { heard.push_back(what); }
 
  private:
   static Script Parsed(const std::string& text) {
