@@ -106,7 +106,8 @@ TEST(Controls, AWrittenMapReadsBackAsItWas) {
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(WriteControls(DefaultKeyMap()),
             "up = Up\ndown = Down\nleft = Left\nright = Right\ngear = Space\nquit = Q\n"
-            "pause = Pause P\nhelp = F1\nquieter = Minus KeypadMinus\nlouder = Equals KeypadPlus\n"
+            "pause = Pause P\nhelp = F1\nquieter = Minus KeypadMinus\nlouder = Equals "
+            "KeypadPlus\nrewind = Backspace\n"
             "pad gear = a\npad start = start\npad quit = back\npad rewind = leftshoulder\n");
 }
 

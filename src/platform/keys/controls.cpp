@@ -12,7 +12,7 @@ namespace hk {
 namespace {
 
 constexpr std::string_view ControlNames[ControlCount] = {
-    "up", "down", "left", "right", "gear", "quit", "pause", "help", "quieter", "louder"};
+    "up", "down", "left", "right", "gear", "quit", "pause", "help", "quieter", "louder", "rewind"};
 
 constexpr std::string_view PadButtonNames[PadButtonCount] = {"a",
                                                              "b",
@@ -156,6 +156,8 @@ std::optional<InputItem> ControlItem(Control control) {
       return InputItem::Character(KeySpace);
     case Control::Quit:
       return InputItem::Character('q');
+    case Control::Rewind:
+      return InputItem::Character(KeyBackspace);
     case Control::Pause:
     case Control::Help:
     case Control::Quieter:
@@ -185,6 +187,7 @@ KeyMap DefaultKeyMap() {
   set(Control::Help, {"F1"});
   set(Control::Quieter, {"Minus", "KeypadMinus"});
   set(Control::Louder, {"Equals", "KeypadPlus"});
+  set(Control::Rewind, {"Backspace"});
   map.pad[static_cast<std::size_t>(PadButton::A)] = PadControl::South;
   map.pad[static_cast<std::size_t>(PadButton::Start)] = PadControl::Start;
   map.pad[static_cast<std::size_t>(PadButton::Back)] = PadControl::Back;

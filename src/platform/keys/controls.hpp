@@ -1,8 +1,8 @@
 #pragma once
 // The controls a player can put on keys and controller buttons, the key map that says which
 // keys and buttons they are, and the controls file it is read from. The game's controls (the
-// four thrusts, the landing gear, quit) stand for the key events the game reads; the front
-// end's (pause, help, quieter, louder) never reach the game. A map changes only which key
+// four thrusts, the landing gear, quit, rewind) stand for the key events the game reads; the
+// front end's (pause, help, quieter, louder) never reach the game. A map changes only which key
 // sends which event, so a recording made under one replays without it.
 //
 // The controls file, one control a line, '#' starting a comment:
@@ -33,9 +33,10 @@ enum class Control : std::uint8_t {
   Pause,
   Help,
   Quieter,
-  Louder
+  Louder,
+  Rewind  // Backspace outside a typed line: a practice game's step back
 };
-constexpr int ControlCount = 10;
+constexpr int ControlCount = 11;
 constexpr int KeysPerControl = 4;
 
 // The name of a control in the controls file ("up", "gear", "quieter", ...).
@@ -71,8 +72,9 @@ struct KeyMap {
   std::array<std::optional<PadControl>, PadButtonCount> pad{};
 };
 
-// Up, Down, Left, Right, Space and Q; Pause and P, F1, Minus and Equals (and the keypad's minus
-// and plus) for quieter and louder; the controller's A, Start, Back and left shoulder.
+// Up, Down, Left, Right, Space, Q and Backspace (rewind); Pause and P, F1, Minus and Equals (and
+// the keypad's minus and plus) for quieter and louder; the controller's A, Start, Back and left
+// shoulder.
 KeyMap DefaultKeyMap();
 
 // The key map of a controls file's text over the defaults. A line that cannot be read is left
