@@ -21,7 +21,9 @@ add_custom_command(TARGET holvikiituri POST_BUILD
 # The page: the web backend, the browser's run of the program, ASYNCIFY so that the game's
 # loops can sleep, the shipped high-score table inside the module. The same module serves the
 # frame viewer (viewer.html, src/inspect/viewer_api.cpp), which calls it without running main.
+# The ghost's outline is drawn as the window draws it (src/backend/window).
 file(GLOB HK_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/*.cpp)
+list(APPEND HK_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/backend/window/ghost_outline.cpp)
 function(hk_web_module target dir)
   add_executable(${target} ${ARGN} ${HK_WEB_SOURCES})
   target_link_libraries(${target} PRIVATE hkcore)

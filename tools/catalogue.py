@@ -21,10 +21,10 @@ import subprocess
 import sys
 import tempfile
 
-# Where the game's and the page's texts are written: every string literal there is a message or
-# is allowed below.
-CODE_FOLDERS = [
-    "src/screens", "src/game", "src/scores", "src/program", "src/platform/help"]
+# Where the game's and the page's texts are written (folders, or a file of its own): every
+# string literal there is a message or is allowed below.
+CODE_FOLDERS = ["src/screens", "src/game", "src/scores", "src/program", "src/platform/help",
+                "src/practice/practice_news.cpp"]
 PAGE_FOLDER = "src/backend/web/page"
 
 # Literals in the code folders that are no text to translate: the tune strings, file names, and
@@ -127,7 +127,10 @@ def code_messages(root, refusals):
     go to refusals."""
     messages = {}
     for folder in CODE_FOLDERS:
-        for dirpath, _, files in sorted(os.walk(os.path.join(root, folder))):
+        place = os.path.join(root, folder)
+        walk = ([(os.path.dirname(place), [], [os.path.basename(place)])]
+                if os.path.isfile(place) else sorted(os.walk(place)))
+        for dirpath, _, files in walk:
             for name in sorted(files):
                 if not name.endswith((".cpp", ".hpp")):
                     continue

@@ -21,6 +21,10 @@ struct Options {
   std::string dumpState;         // --dump-state (headless)
   FrameRange dumpFrames;         // --dump-frames FIRST..LAST DIR (headless)
   std::string dumpFramesFolder;  // its DIR
+  int takeOver = -1;             // --take-over N: polls of --play replayed before the keyboard
+  bool practice = false;         // --practice
+  std::string ghostFile;         // --ghost
+  std::string splitsFile;        // --splits
   bool help = false;
   bool version = false;
 };

@@ -2,11 +2,13 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/exit_status.hpp"
 #include "app/run_options.hpp"
 #include "backend/headless/headless_backend.hpp"
+#include "input/input_cut.hpp"
 #include "input/script.hpp"
 #include "inspect/dumps.hpp"
 #include "inspect/frame_dumps.hpp"
@@ -14,6 +16,7 @@
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
 #include "platform/text/printable_text.hpp"
+#include "practice/splits_watch.hpp"
 #include "program/dispatcher.hpp"
 
 namespace hk {
@@ -30,20 +33,25 @@ int RunHeadless(const Options& options) {
   InstallStopSignals();
 
   HeadlessBackend headless(std::move(script));
+  auto g = std::make_unique<GameState>();
+  ScreenId running = ScreenId::ProgramStart;
   Backend* backend = &headless;
+  // --take-over N: the input ends after poll N, as the script cut there would.
+  std::optional<InputCutBackend> cut;
+  if (options.takeOver >= 0) backend = &cut.emplace(*backend, options.takeOver);
+  std::optional<SplitsWatch> splits;
+  if (!options.splitsFile.empty()) backend = &splits.emplace(*backend, *g, running);
   // --dump-frames: a backend between the program and the script sees every poll.
   std::unique_ptr<FrameDumpBackend> frames;
   if (!options.dumpFrames.empty()) {
     if (!MakeFrameFolder(options.dumpFramesFolder)) return ExitErrorReport;
     frames =
-        std::make_unique<FrameDumpBackend>(headless, options.dumpFrames, options.dumpFramesFolder);
+        std::make_unique<FrameDumpBackend>(*backend, options.dumpFrames, options.dumpFramesFolder);
     backend = frames.get();
   }
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<Services>(*backend);
   ApplyOptions(*services, options);
-  auto g = std::make_unique<GameState>();
-  ScreenId running = ScreenId::ProgramStart;
   if (frames) frames->watch(*g, *services, running);
   ProgramEnd end{};
   try {
@@ -74,6 +82,9 @@ int RunHeadless(const Options& options) {
   }
   if (!options.dumpState.empty() && !WriteStateJson(*g, end.waiting, options.dumpState, {}, &why)) {
     failed(options.dumpState, why);
+  }
+  if (splits && !WriteDumpText(options.splitsFile, SplitsJson(splits->end().splits()), &why)) {
+    failed(options.splitsFile, why);
   }
   return status;
 }

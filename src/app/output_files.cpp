@@ -12,6 +12,7 @@
 #include "inspect/frame_dumps.hpp"
 #include "platform/files/output_file.hpp"
 #include "platform/text/ascii.hpp"
+#include "practice/best_splits.hpp"
 #include "scores/high_scores.hpp"
 
 namespace hk {
@@ -68,6 +69,7 @@ bool CheckOutputFiles(const Options& o, std::string& error) {
   if (!o.dumpScreen.empty()) outputs.push_back({"--dump-screen", o.dumpScreen});
   if (!o.dumpState.empty()) outputs.push_back({"--dump-state", o.dumpState});
   if (!o.recordFile.empty()) outputs.push_back({"--record", o.recordFile});
+  if (!o.splitsFile.empty()) outputs.push_back({"--splits", o.splitsFile});
   if (!o.dumpFrames.empty()) AddFrameFiles(o, outputs);
   const std::string framesFolder =
       o.dumpFrames.empty() ? std::string() : FolderPath(o.dumpFramesFolder);
@@ -76,8 +78,12 @@ bool CheckOutputFiles(const Options& o, std::string& error) {
   std::vector<std::pair<std::string, std::string>> taken;
   if (!o.playFile.empty())
     taken.emplace_back(FileIdentity(o.playFile), "the input script " + o.playFile);
+  if (!o.ghostFile.empty())
+    taken.emplace_back(FileIdentity(o.ghostFile), "the ghost's input script " + o.ghostFile);
   taken.emplace_back(FileIdentity(HighScoreFileName),
                      std::string("the high-score file ") + HighScoreFileName);
+  taken.emplace_back(FileIdentity(BestSplitsFileName),
+                     std::string("the file of best splits ") + BestSplitsFileName);
   for (const Output& out : outputs) {
     const std::string identity = FileIdentity(out.file);
     std::string clash;

@@ -7,8 +7,8 @@
 namespace hk {
 
 // The files the options name, as the run will meet them: false, with a message, when an output
-// (--dump-screen, --dump-state, --record) would overwrite the input script, taxi.top or
-// another output.
+// (--dump-screen, --dump-state, --record, --splits) would overwrite an input script (--play,
+// --ghost), taxi.top, the best splits or another output.
 bool CheckOutputFiles(const Options& options, std::string& error);
 
 }  // namespace hk

@@ -1,7 +1,8 @@
 // The program in a browser page. The page starts it with the command line it was asked for
-// (--play FILE for index.html?play=URL, the script fetched into FILE first); the high-score
-// file lives in the browser's storage, everything played is recorded for the page's record
-// button, and the end of the game or an error report is shown in the page.
+// (--play FILE for index.html?play=URL, the script fetched into FILE first; --take-over N,
+// --ghost FILE and --practice likewise); the high-score file and the best splits live in the
+// browser's storage, everything played is kept for the page's record button, and the end of
+// the game or an error report is shown in the page.
 #include <emscripten.h>
 
 #include <exception>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,17 +20,14 @@
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/run_options.hpp"
+#include "app/session_files.hpp"
 #include "backend/web/web_backend.hpp"
-#include "input/recorder.hpp"
-#include "input/recording_backend.hpp"
-#include "input/replay_backend.hpp"
-#include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/keys/controls.hpp"
 #include "platform/services.hpp"
 #include "platform/surface/palettes.hpp"
 #include "platform/text/printable_text.hpp"
-#include "program/dispatcher.hpp"
+#include "practice/play_session.hpp"
 
 namespace {
 
@@ -38,22 +35,28 @@ constexpr char ScoresFile[] = "taxi.top";
 constexpr char ShippedScores[] = "/shipped/taxi.top";
 constexpr char ControlsFile[] = "/controls";
 
-// What has been played so far; the page's record button asks for it at any time.
-struct Recording {
-  std::ostringstream text;
-  hk::InputRecorder recorder{text};
-  std::string snapshot;
+// The session while the game runs; after its end the record button still gets the whole game
+// from the text kept last.
+const hk::PlaySession* session = nullptr;
+std::string recordingText;
+
+// Keeps the session's recording once main is left, however it is left.
+struct KeepRecording {
+  explicit KeepRecording(const hk::PlaySession& played) { session = &played; }
+  ~KeepRecording() {
+    recordingText = session->recording();
+    session = nullptr;
+  }
+  KeepRecording(const KeepRecording&) = delete;
+  KeepRecording& operator=(const KeepRecording&) = delete;
 };
-Recording* recording = nullptr;
 
 }  // namespace
 
 // The input script of everything played so far, for the record button.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hk_web_recording() {
-  if (recording == nullptr) return "";
-  recording->recorder.Finish();
-  recording->snapshot = recording->text.str();
-  return recording->snapshot.c_str();
+  if (session != nullptr) recordingText = session->recording();
+  return recordingText.c_str();
 }
 
 namespace {
@@ -65,12 +68,14 @@ int RunInPage(int argc, char** argv, hk::WebBackend& backend) {
     backend.ShowError("holvikiituri: " + hk::PrintableText(error));
     return hk::ExitUsage;
   }
-  hk::Script script;
-  if (!options->playFile.empty() && !hk::LoadScriptFile(options->playFile, script, error)) {
+  // The kept files are in place before a practice run or a ghost reads the table.
+  backend.KeepFile(ScoresFile, ShippedScores);
+  backend.KeepFile(hk::BestSplitsFileName, "");
+  hk::SessionStart start;
+  if (!hk::PrepareSession(*options, start, error)) {
     backend.ShowError("holvikiituri: " + hk::PrintableText(error));
     return hk::ExitUsage;
   }
-  backend.KeepFile(ScoresFile, ShippedScores);
   // The player's settings: the page keeps the controls file's text and writes it here first.
   backend.SetWords(hk::ChosenCatalogue(*options));
   backend.SetColours(
@@ -83,25 +88,25 @@ int RunInPage(int argc, char** argv, hk::WebBackend& backend) {
       std::cerr << "holvikiituri: controls: " << problem << "\n";
   }
 
-  // The backend the game talks to: the page, with a replay in front of its keyboard when one
-  // was asked for, and the recorder in front of both.
-  hk::Backend* top = &backend;
-  std::optional<hk::ReplayBackend> replay;
-  if (!options->playFile.empty()) top = &replay.emplace(*top, std::move(script));
-  // Kept after the end, so that the record button still gives the whole game.
-  static Recording record;
-  recording = &record;
-  hk::RecordingBackend recorded(*top, record.recorder);
+  // The page shows the ghost on its canvas over the picture and the session's news beside it.
+  hk::PresentationExtras extras;
+  backend.setExtras(&extras);
+  hk::BestSplits best = hk::ReadBestSplits();
+  hk::SessionSetup setup = start.setup(&extras, &best);
+  setup.bestChanged = [&] {
+    hk::SaveBestSplits(best);
+    backend.SaveFiles();
+  };
+  setup.servicesMade = [&options](hk::Services& services) { hk::ApplyOptions(services, *options); };
+  hk::PlaySession played(backend, std::move(start.first), std::move(start.paced), std::move(setup),
+                         std::move(start.practiceScores));
+  const KeepRecording keep(played);
 
-  // The services hold the whole surface; keep them off the stack.
-  auto services = std::make_unique<hk::Services>(recorded);
-  hk::ApplyOptions(*services, *options);
-  auto g = std::make_unique<hk::GameState>();
   try {
-    hk::runProgram(*g, *services);
-    services->EndProgram();
+    played.run();
+    played.services().EndProgram();
   } catch (const hk::ErrorReport& report) {
-    services->tunes.WaitUntilSilent();
+    played.services().tunes.WaitUntilSilent();
     backend.SaveFiles();
     backend.ShowError(report.what());
     return hk::ExitErrorReport;

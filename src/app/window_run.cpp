@@ -6,26 +6,22 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 
 #include "app/chosen_language.hpp"
 #include "app/config_files.hpp"
 #include "app/exit_status.hpp"
 #include "app/run_options.hpp"
+#include "app/session_files.hpp"
 #include "app/taxi_icon.hpp"
 #include "backend/sdl/message_box.hpp"
 #include "backend/sdl/sdl_backend.hpp"
-#include "input/recorder.hpp"
-#include "input/recording_backend.hpp"
-#include "input/replay_backend.hpp"
-#include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/files/output_file.hpp"
 #include "platform/services.hpp"
 #include "platform/surface/palettes.hpp"
 #include "platform/text/printable_text.hpp"
-#include "program/dispatcher.hpp"
+#include "practice/play_session.hpp"
 
 namespace hk {
 
@@ -56,27 +52,19 @@ std::string ReportText(const ErrorReport& report) {
 }  // namespace
 
 int RunInWindow(const Options& options) {
-  Script script;
-  if (!options.playFile.empty()) {
-    std::string error;
-    if (!LoadScriptFile(options.playFile, script, error)) {
-      std::cerr << "holvikiituri: " << PrintableText(error) << "\n";
-      return ExitUsage;
-    }
+  SessionStart start;
+  std::string error;
+  if (!PrepareSession(options, start, error)) {
+    std::cerr << "holvikiituri: " << PrintableText(error) << "\n";
+    return ExitUsage;
   }
   // The recording goes into a temporary file beside its target, put in place when the game
   // ends: until then, and after a crash, the file of that name stays as it was.
   OutputFile recordFile;
-  OutputStreamBuffer recordBuffer(recordFile);
-  std::ostream recordStream(&recordBuffer);
-  std::unique_ptr<InputRecorder> recorder;
-  if (!options.recordFile.empty()) {
-    if (!recordFile.Open(options.recordFile)) {
-      std::cerr << "holvikiituri: cannot write " << PrintableText(options.recordFile) << ": "
-                << PrintableText(recordFile.error()) << "\n";
-      return ExitUsage;
-    }
-    recorder = std::make_unique<InputRecorder>(recordStream);
+  if (!options.recordFile.empty() && !recordFile.Open(options.recordFile)) {
+    std::cerr << "holvikiituri: cannot write " << PrintableText(options.recordFile) << ": "
+              << PrintableText(recordFile.error()) << "\n";
+    return ExitUsage;
   }
 
   // The player's settings: the command line's, then the configuration folder's.
@@ -105,45 +93,46 @@ int RunInWindow(const Options& options) {
     ReportError(failure.what());
     return ExitErrorReport;
   }
-  // The backend the game talks to: the window, with a replay in front of its keyboard and a
-  // recorder in front of both, as asked.
-  Backend* top = backend.get();
-  std::optional<ReplayBackend> replay;
-  if (!options.playFile.empty()) top = &replay.emplace(*top, std::move(script));
-  std::optional<RecordingBackend> recording;
-  if (recorder) top = &recording.emplace(*top, *recorder);
+  // The window shows the ghost over its picture and the session's news in its title.
+  PresentationExtras extras;
+  backend->setExtras(&extras);
+  BestSplits best = ReadBestSplits();
+  SessionSetup setup = start.setup(&extras, &best);
+  setup.bestChanged = [&best] { SaveBestSplits(best); };
+  setup.servicesMade = [&options](Services& services) { ApplyOptions(services, options); };
+  PlaySession session(*backend, std::move(start.first), std::move(start.paced), std::move(setup),
+                      std::move(start.practiceScores));
 
-  // A recording that could not be written in full (a full disk) does not stop the game; it is
-  // reported once the game has ended, and the run ends with status 1.
-  auto recordingLost = [&] {
-    if (!recorder) return false;
-    recorder->Finish();
-    if (recordStream.good() && recordFile.Commit()) return false;
-    ReportError("holvikiituri: the recording " + PrintableText(options.recordFile) +
-                " could not be written in full: " + PrintableText(recordFile.error()));
-    recordFile.Abandon();
-    return true;
+  // What is kept is written once the game has ended. A recording that could not be written in
+  // full (a full disk) does not stop the game; it is reported then, and the run ends with
+  // status 1, as does a splits file that could not be written.
+  auto outputsLost = [&] {
+    bool lost = false;
+    if (recordFile.isOpen() && !(recordFile.Write(session.recording()) && recordFile.Commit())) {
+      ReportError("holvikiituri: the recording " + PrintableText(options.recordFile) +
+                  " could not be written in full: " + PrintableText(recordFile.error()));
+      recordFile.Abandon();
+      lost = true;
+    }
+    if (!WriteSplits(options, session.splits())) lost = true;
+    return lost;
   };
 
-  // The services hold the whole surface; keep them off the stack.
-  auto services = std::make_unique<Services>(*top);
-  ApplyOptions(*services, options);
-  auto g = std::make_unique<GameState>();
   try {
-    runProgram(*g, *services);
+    session.run();
     // The program's own end, the window's close button and a stop signal all end here, the
     // way the game ends from its menu.
-    services->EndProgram();
+    session.services().EndProgram();
   } catch (const ErrorReport& report) {
-    services->tunes.WaitUntilSilent();
+    session.services().tunes.WaitUntilSilent();
     backend->Close();
     ReportError(ReportText(report));
-    recordingLost();
+    outputsLost();
     return ExitErrorReport;
   }
   if (backend->volume() != window.volume) SaveVolume(config, backend->volume());
   backend->Close();
-  return recordingLost() ? ExitErrorReport : ExitDone;
+  return outputsLost() ? ExitErrorReport : ExitDone;
 }
 
 }  // namespace hk

@@ -8,8 +8,8 @@
 
 namespace hk {
 
-InputRecorder::InputRecorder(std::ostream& out) : out_(out) {
-  out_ << "# holvikiituri " HK_VERSION " input script\n";
+InputRecorder::InputRecorder(std::ostream& out, std::string_view heading) : out_(out) {
+  out_ << "# " << heading << '\n';
 }
 
 InputRecorder::~InputRecorder() {
@@ -83,6 +83,13 @@ void InputRecorder::Clock(double seconds) {
   const char* end = WriteFloat(buffer, buffer + sizeof buffer, seconds, FloatForm::Fixed);
   if (end == nullptr) end = buffer;
   out_ << "clock " << std::string_view(buffer, static_cast<std::size_t>(end - buffer)) << '\n';
+}
+
+void InputRecorder::Comment(std::string_view text) {
+  flushOpen();
+  flushIdles();
+  lastPollIdle_ = false;
+  out_ << "# " << text << '\n';
 }
 
 void InputRecorder::Finish() {

@@ -4,15 +4,19 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/backend/backend.hpp"
 
 namespace hk {
 
+// The first line of a recording, after "# ".
+inline constexpr std::string_view RecordingHeading = "holvikiituri " HK_VERSION " input script";
+
 class InputRecorder {
  public:
-  // Writes the heading comment at once.
-  explicit InputRecorder(std::ostream& out);
+  // Writes the heading comment at once: "# " and `heading`.
+  explicit InputRecorder(std::ostream& out, std::string_view heading = RecordingHeading);
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
@@ -24,6 +28,8 @@ class InputRecorder {
   void KeyWait();
   // The game read the clock; the reading applies from the next poll on.
   void Clock(double seconds);
+  // A comment line (`text` is one line) after what was taken so far.
+  void Comment(std::string_view text);
   // Writes whatever is pending; the script is then complete.
   void Finish();
 

@@ -131,6 +131,10 @@ void AppendJsonString(std::string& out, std::string_view cp437) {
   AppendString(out, cp437);
 }
 
+void AppendJsonNumber(std::string& out, float v) {
+  AppendFloat(out, v);
+}
+
 std::string StateJson(const GameState& g, ScreenId waiting, std::string_view moreFields) {
   std::string out = "{\n";
 #define HK_DUMP_FIELD(name)   \
@@ -168,6 +172,12 @@ bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& pat
   if (!out.Open(path) || !out.Write(StateJson(g, waiting, moreFields)) || !out.Commit()) {
     return Failed(out, why);
   }
+  return true;
+}
+
+bool WriteDumpText(const std::string& path, std::string_view text, std::string* why) {
+  OutputFile out;
+  if (!out.Open(path) || !out.Write(text) || !out.Commit()) return Failed(out, why);
   return true;
 }
 

@@ -21,8 +21,12 @@ bool WriteScreenPng(const Screen& screen, const std::string& path, std::string* 
 std::string StateJson(const GameState& g, ScreenId waiting, std::string_view moreFields = {});
 // A code page 437 text as a quoted JSON string of UTF-8.
 void AppendJsonString(std::string& out, std::string_view cp437);
+// A single-precision number as the state dump writes it (null for infinities and NaN).
+void AppendJsonNumber(std::string& out, float v);
 // The state's JSON as the output `path`, as WriteScreenPng.
 bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path,
                     std::string_view moreFields = {}, std::string* why = nullptr);
+// Any other text as the output `path`, as WriteScreenPng.
+bool WriteDumpText(const std::string& path, std::string_view text, std::string* why = nullptr);
 
 }  // namespace hk

@@ -243,6 +243,10 @@ TEST_F(Cli, DumpsNeverRemoveOrOverwriteWhatIsNotTheirs) {
       {"--dump-state", "s.script"},
       {"--dump-screen", "s.script"},
       {"--dump-screen", "same.out", "--dump-state", "same.out"},
+      {"--splits", "taxi.top"},
+      {"--splits", "s.script"},
+      {"--splits", "taxi.splits"},
+      {"--splits", "same.out", "--dump-state", "same.out"},
   };
   for (const auto& dumps : refused) {
     std::vector<std::string> args{"--headless", "--play", "s.script"};

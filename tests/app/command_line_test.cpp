@@ -81,6 +81,21 @@ TEST(CommandLine, AcceptsTheOptions) {
          o.dumpFrames = {1, 2};
          o.dumpFramesFolder = "-d";
        })},
+      {{"--play", "s", "--take-over", "0", "--practice", "--ghost", "g", "--record", "r"},
+       with([](Options& o) {
+         o.playFile = "s";
+         o.takeOver = 0;
+         o.practice = true;
+         o.ghostFile = "g";
+         o.recordFile = "r";
+       })},
+      {{"--headless", "--play=s", "--take-over=52861", "--splits", "out.json"},
+       with([](Options& o) {
+         o.headless = true;
+         o.playFile = "s";
+         o.takeOver = 52861;
+         o.splitsFile = "out.json";
+       })},
       {{"--help"}, with([](Options& o) { o.help = true; })},
       {{"-h"}, with([](Options& o) { o.help = true; })},
       {{"--version"}, with([](Options& o) { o.version = true; })},
@@ -106,6 +121,10 @@ TEST(CommandLine, AcceptsTheOptions) {
     EXPECT_EQ(o->dumpFrames.first, c.expected.dumpFrames.first) << shown;
     EXPECT_EQ(o->dumpFrames.last, c.expected.dumpFrames.last) << shown;
     EXPECT_EQ(o->dumpFramesFolder, c.expected.dumpFramesFolder) << shown;
+    EXPECT_EQ(o->takeOver, c.expected.takeOver) << shown;
+    EXPECT_EQ(o->practice, c.expected.practice) << shown;
+    EXPECT_EQ(o->ghostFile, c.expected.ghostFile) << shown;
+    EXPECT_EQ(o->splitsFile, c.expected.splitsFile) << shown;
     EXPECT_EQ(o->help, c.expected.help) << shown;
     EXPECT_EQ(o->version, c.expected.version) << shown;
   }
@@ -142,6 +161,12 @@ TEST(CommandLine, RejectsBadCommandLines) {
       {{"--headless", "--play", "s", "--dump-frames", "1..2", "d", "--dump-frames", "3..4", "e"},
        "twice"},
       {{"--play", "s", "--dump-frames", "1..2", "d"}, "--headless"},
+      {{"--take-over", "5"}, "--play"},
+      {{"--play", "s", "--take-over", "-1"}, "-1"},
+      {{"--play", "s", "--take-over", "1000000"}, "1000000"},
+      {{"--headless", "--play", "s", "--practice"}, "--practice"},
+      {{"--headless", "--play", "s", "--ghost", "g"}, "--ghost"},
+      {{"--splits"}, "--splits"},
   };
   for (const Case& c : cases) {
     const std::string shown = testing::PrintToString(c.args);
@@ -199,6 +224,13 @@ TEST(CommandLine, SaysExactlyWhatIsWrong) {
       {{"--dump-screen", "a.png", "--dump-frames", "1..2", "d"}, "--dump-frames needs --headless"},
       {{"--dump-screen", "a.png", "--dump-state", "b.json"}, "--dump-screen needs --headless"},
       {{"--dump-state", "a.json"}, "--dump-state needs --headless"},
+      {{"--take-over", "x"}, "--take-over needs a whole number from 0 to 999999, not \"x\""},
+      {{"--take-over", "5", "--headless"}, "--headless needs --play FILE"},
+      {{"--take-over", "5", "--practice"}, "--take-over needs --play FILE"},
+      {{"--headless", "--play", "s", "--practice", "--ghost", "g"},
+       "--practice needs the window; it cannot be used with --headless"},
+      {{"--headless", "--play", "s", "--ghost", "g", "--dump-frames", "1..2", "d"},
+       "--ghost needs the window; it cannot be used with --headless"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -235,9 +267,10 @@ TEST(CommandLine, FrameRanges) {
 
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = HelpText();
-  for (const char* option : {"--fullscreen", "--scale N", "--mute", "--record FILE", "--play FILE",
-                             "--headless", "--dump-screen OUT.png", "--dump-state OUT.json",
-                             "--dump-frames A..B DIR", "--help", "--version"}) {
+  for (const char* option :
+       {"--fullscreen", "--scale N", "--mute", "--record FILE", "--play FILE", "--headless",
+        "--dump-screen OUT.png", "--dump-state OUT.json", "--dump-frames A..B DIR", "--take-over N",
+        "--practice", "--ghost FILE", "--splits OUT.json", "--help", "--version"}) {
     EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
   }
 }

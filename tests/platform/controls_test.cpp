@@ -65,7 +65,7 @@ TEST(Controls, TheFileGivesControlsTheirKeysAndSaysWhatItCannotRead) {
                           "line 10: no \"=\" between a control and its keys",
                           "line 11: no key after \"=\"",
                           "line 12: more than 4 keys for help",
-                          "line 13: no controller control named jump (gear, start, quit)",
+                          "line 13: no controller control named jump (gear, start, quit, rewind)",
                           "line 14: no controller button named select",
                       }));
   const auto keys = [&](Control c) {
@@ -106,8 +106,9 @@ TEST(Controls, AWrittenMapReadsBackAsItWas) {
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(WriteControls(DefaultKeyMap()),
             "up = Up\ndown = Down\nleft = Left\nright = Right\ngear = Space\nquit = Q\n"
-            "pause = Pause P\nhelp = F1\nquieter = Minus KeypadMinus\nlouder = Equals KeypadPlus\n"
-            "pad gear = a\npad start = start\npad quit = back\n");
+            "pause = Pause P\nhelp = F1\nquieter = Minus KeypadMinus\nlouder = Equals "
+            "KeypadPlus\nrewind = Backspace\n"
+            "pad gear = a\npad start = start\npad quit = back\npad rewind = leftshoulder\n");
 }
 
 TEST(Controls, AKeyPressSendsTheEventOfItsControlOrItsOwnOrActsForTheFrontEnd) {

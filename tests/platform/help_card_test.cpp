@@ -48,6 +48,7 @@ std::optional<InputItem> OwnEvent(PhysicalKey key) {
       break;
   }
   const std::string_view name = PhysicalKeyName(key);
+  if (name == "Backspace") return InputItem::Character(KeyBackspace);
   if (name.size() == 1) {
     const char c = name[0];
     return InputItem::Character(

@@ -15,7 +15,7 @@ bool SameKey(const std::optional<InputItem>& item, const InputItem& key) {
          item->scan == key.scan;
 }
 
-TEST(PadKeys, ControlsStandForTheArrowsSpaceAndQAndStartForTheKeyThatGoesOn) {
+TEST(PadKeys, ControlsStandForTheArrowsSpaceQAndBackspaceAndStartForTheKeyThatGoesOn) {
   constexpr InputItem Space = InputItem::Character(KeySpace);
   constexpr InputItem Enter = InputItem::Character(KeyEnter);
   const struct {
@@ -36,6 +36,7 @@ TEST(PadKeys, ControlsStandForTheArrowsSpaceAndQAndStartForTheKeyThatGoesOn) {
       {PadControl::Start, Awaiting::Flight, std::nullopt},  // the front end pauses
       {PadControl::Start, Awaiting::Nothing, std::nullopt},
       {PadControl::Start, Awaiting::Replay, std::nullopt},
+      {PadControl::LeftShoulder, Awaiting::Flight, InputItem::Character(KeyBackspace)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()

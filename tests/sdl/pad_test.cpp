@@ -107,6 +107,7 @@ TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
       {SDL_CONTROLLER_BUTTON_BACK, Awaiting::Flight, PadControl::Back},
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Awaiting::Choice, PadControl::Down},
       {SDL_CONTROLLER_BUTTON_B, Awaiting::Flight, PadControl::South},  // not a control: no key
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Awaiting::Flight, PadControl::LeftShoulder},
   };
   for (const auto& b : buttons) {
     backend_->setAwaiting(b.awaiting);
@@ -159,7 +160,8 @@ TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
   // The recording names what the controller sent as the keyboard's keys.
   recorder_.Finish();
   const std::string script = script_.str();
-  for (const char* line : {"key space\n", "key enter\n", "text q\n", "key down\n", "key left\n"}) {
+  for (const char* line :
+       {"key space\n", "key enter\n", "text q\n", "key backspace\n", "key down\n", "key left\n"}) {
     EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
   }
   // Each repeat comes between empty polls, so each is a line of its own.

@@ -167,6 +167,57 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     await page.closeAll();
   });
 
+  it('takes over a replay, rewinds three seconds in practice, and the recording replays to the same picture', async () => {
+    const page = await openPage(browser, Viewport);
+    // The whole of level 1 at full speed; the keyboard has the game at the intro of level 2.
+    await page.goto(siteUrl + '?play=replays/level01.script&take-over=999999&practice=1');
+    const intro = await native(await readFile(join(replayDir, 'level01.script'), 'utf8'));
+    await expectPicture(page, intro.png, 'intro of level 2', 60000);
+    assert.equal(await page.$eval('#practice', (b) => b.getAttribute('aria-pressed')), 'true');
+    // Back into the last three seconds of level 1, flown on without keys until the game waits
+    // for one again: its frames stand still.
+    const before = await page.evaluate(() => window.holvikiituri.frames);
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction((f) => window.holvikiituri.frames > f, {}, before);
+    let frames = -1;
+    for (let still = 0; still < 5;) {
+      await new Promise((r) => setTimeout(r, 200));
+      const now = await page.evaluate(() => window.holvikiituri.frames);
+      still = now === frames ? still + 1 : 0;
+      frames = now;
+    }
+    const recorded = await page.evaluate(() => window.holvikiituri.recording());
+    assert.match(recorded, /^# holvikiituri .* input script, a practice run\n/);
+    assert.match(recorded, /\n# rewound: polls \d+ to \d+ taken back\n/);
+    const replayed = await native(recorded);
+    await expectPicture(page, replayed.png, 'the picture the recording replays to');
+    await page.closeAll();
+  });
+
+  it('a ghost is drawn over the picture, never in it, and a level\'s time is kept as the best', async () => {
+    const page = await openPage(browser, Viewport);
+    // Level 1 flown as the replay flies it, racing another flight of it.
+    await page.goto(siteUrl + '?play=replays/level01.script&ghost=e2e/play_landing_exit.script');
+    let ghostSeen = false;
+    await page.waitForFunction(() => window.holvikiituri.frames > 200, { timeout: 60000 });
+    ghostSeen = await page.evaluate(() => window.holvikiituri.ghostPoints.length > 0 &&
+      document.getElementById('ghost').getContext('2d').getImageData(0, 0, 640, 480).data.some((v) => v !== 0));
+    assert.ok(ghostSeen, 'the ghost is on its canvas');
+    const intro = await native(await readFile(join(replayDir, 'level01.script'), 'utf8'));
+    await expectPicture(page, intro.png, 'intro of level 2, the game\'s picture untouched', 60000);
+    const folder = await scratchFolder('browser');
+    await setUpFolder(folder, '');
+    const run = await runHeadless(nativeProgram, join(replayDir, 'level01.script'), folder, false,
+                                  ['--splits', 'splits.json']);
+    await rm(folder, { recursive: true, force: true });
+    const splits = JSON.parse(run.files['splits.json'].toString());
+    assert.equal(await page.evaluate(() => window.holvikiituri.statusText),
+      `Rata 1: ${splits[0].frames} ruutua, ensimmäinen aika`);
+    assert.equal(await page.evaluate(() => localStorage.getItem('holvikiituri:taxi.splits')),
+      `1 ${splits[0].frames}\n`);
+    await page.closeAll();
+  });
+
   it('a name typed in the page is still in the table after a reload', async () => {
     // Level 1 flown, "q" in level 2: 17 mk beats the third entry; the name is typed here.
     const full = await readFile(join(e2eDir, 'scores_quit_after_level.script'), 'utf8');

@@ -71,13 +71,14 @@ describe('the hall in headless Chromium', { timeout: 180000 }, () => {
     await rm(folder, { recursive: true, force: true });
   });
 
-  it('shows every name as text, each run linked to the viewer at its last frame', async () => {
+  it('shows every name as text, each run linked to the viewer at its last frame and to a race', async () => {
     const page = await openPage(browser, Viewport);
     await page.goto(url + '/hall.html');
     await page.waitForFunction(() => window.holvikiituriHall.loaded);
     const shown = await page.evaluate(() => ({
       names: [...document.querySelectorAll('#board tbody td.name')].map((td) => td.textContent),
-      links: [...document.querySelectorAll('#board tbody a')].map((a) => a.href),
+      links: [...document.querySelectorAll('#board tbody td.watch a')].map((a) => a.href),
+      races: [...document.querySelectorAll('#board tbody td.race a')].map((a) => a.href),
       markup: document.querySelectorAll('#board tbody td.name *').length,
       pwned: window.pwned,
     }));
@@ -86,6 +87,8 @@ describe('the hall in headless Chromium', { timeout: 180000 }, () => {
     assert.equal(shown.markup, 0);
     assert.equal(shown.pwned, undefined);
     assert.deepEqual(shown.links, posted.map((p) => url + p.viewer));
+    assert.deepEqual(shown.races,
+                     posted.map((p) => `${url}/index.html?ghost=%2Fapi%2Fruns%2F${p.id}%2Fscript`));
 
     // The first entry's link opens the viewer on the run's last frame: its game-over screen.
     await page.goto(shown.links[0]);
@@ -111,7 +114,7 @@ describe('the hall in headless Chromium', { timeout: 180000 }, () => {
     await page.goto(url + '/hall.html');
     await page.waitForFunction(() => window.holvikiituriHall.loaded);
     const english = await board(page);
-    assert.deepEqual(english.headings, ['Rank', 'Name', 'Money', 'Level', 'Frames', 'Sent', '']);
+    assert.deepEqual(english.headings, ['Rank', 'Name', 'Money', 'Level', 'Frames', 'Sent', '', '']);
     assert.deepEqual([english.lang, english.title, english.watch, english.switchTo],
                      ['en', 'HOLVIKIITURI – Hall', 'Watch', 'Suomeksi']);
     assert.deepEqual(english.names, posted.map((p) => p.name));
@@ -120,10 +123,20 @@ describe('the hall in headless Chromium', { timeout: 180000 }, () => {
     await Promise.all([page.waitForNavigation(), page.click('#language')]);
     await page.waitForFunction(() => window.holvikiituriHall.loaded);
     const finnish = await board(page);
-    assert.deepEqual(finnish.headings, ['Sija', 'Nimi', 'Rahat', 'Rata', 'Ruutuja', 'Lähetetty', '']);
+    assert.deepEqual(finnish.headings, ['Sija', 'Nimi', 'Rahat', 'Rata', 'Ruutuja', 'Lähetetty', '', '']);
     assert.deepEqual([finnish.lang, finnish.title, finnish.watch, finnish.switchTo],
                      ['fi', 'HOLVIKIITURI – Halli', 'Katso', 'In English']);
     assert.deepEqual(finnish.names, posted.map((p) => p.name));
+    await page.closeAll();
+  });
+
+  it('races an entry: its taxi flies beside the player\'s as an outline', async () => {
+    const page = await openPage(browser, Viewport);
+    await page.goto(`${url}/index.html?ghost=/api/runs/${posted[0].id}/script`);
+    await page.waitForFunction(() => window.holvikiituri.draws > 0, { timeout: 60000 });
+    // The run's own first keys: its ghost flies as it did.
+    for (let i = 0; i < 2; ++i) await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.holvikiituri.ghostPoints.length > 0, { timeout: 60000 });
     await page.closeAll();
   });
 

@@ -1,8 +1,8 @@
 // The frame viewer in headless Chromium, against the native program's --dump-frames: the
 // picture of every frame stepped to, pixel for pixel; the probe log as the dump has it and a
 // mark over each probe in the colour found; the jumps, the keyboard, the key strip, the state
-// panel, the link to a frame, and the game page's "open in viewer". Also --dump-frames in the
-// node build. Never a console error.
+// panel, the link to a frame, the game page's "open in viewer" and the viewer's "play from
+// here". Also --dump-frames in the node build. Never a console error.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -294,6 +294,37 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
     // The last frame is the menu with its cursor moved down twice, as the game page shows it.
     const pick = (p, id) => p.$eval(id, (c) => c.getContext('2d').getImageData(0, 0, 640, 480).data.join());
     assert.equal(await pick(viewer, '#screen'), await pick(page, 'canvas'));
+    await page.closeAll();
+  });
+
+  it('"play from here" opens the game taking the replay over at the frame shown', async () => {
+    const script = join(replayDir, 'level01.script');
+    const native = await dumpFrames(nativeProgram, script, 748, 748);
+    const page = await openPage(browser, Viewport);
+    await openViewer(page, 'play=replays/level01.script&frame=748');
+    const opened = new Promise((resolve) => page.browserContext().once('targetcreated', resolve));
+    await page.click('#play-from-here');
+    const game = await (await opened).page();
+    game.on('pageerror', (e) => page.problems.push(`game page error: ${e.message}`));
+    const asked = new URL(game.url()).searchParams;
+    assert.equal(asked.get('take-over'), '748');
+    assert.equal(new URL(asked.get('play')).pathname, '/replays/level01.script');
+    // What the game page keeps starts with the script's first 748 polls: cut there, it is the
+    // viewer's frame 748.
+    await game.waitForFunction(() => window.holvikiituri.draws > 0, { timeout: 60000 });
+    const recording = await game.evaluate(() => window.holvikiituri.recording());
+    const folder = await scratchFolder('viewer');
+    try {
+      await setUpFolder(folder, '');
+      await writeFile(join(folder, 'taken.script'), recording);
+      const r = await run(nativeProgram, ['--headless', '--play', 'taken.script', '--take-over', '748',
+                                          '--dump-screen', 'taken.png'], folder);
+      assert.equal(r.status, 0, r.stderr);
+      assert.deepEqual(readIndexedPng(await readFile(join(folder, 'taken.png'))).pixels,
+                       native.frames.get(748).png.pixels);
+    } finally {
+      await rm(folder, { recursive: true, force: true });
+    }
     await page.closeAll();
   });
 

@@ -43,6 +43,9 @@ class SdlBackend : public Backend {
   // and nothing but the destructor comes after.
   void Close();
 
+  // What the window shows beside the picture, read at every present (sdl_video.hpp).
+  void setExtras(const PresentationExtras* extras) { video_->setExtras(extras); }
+
   // Monotonic time at which the last present reached the renderer (for measurements).
   double lastPresentTime() const { return video_->lastPresentTime(); }
 

@@ -7,6 +7,7 @@
 
 #include "backend/sdl/sdl_session.hpp"
 #include "backend/sdl/x11_window.hpp"
+#include "backend/window/ghost_outline.hpp"
 #include "platform/surface/screen.hpp"
 
 namespace hk {
@@ -125,13 +126,20 @@ void SdlPresenter::clear() {
 }
 
 bool SdlPresenter::paint(const std::uint8_t* indices, const std::uint8_t* shown,
-                         const Overlay& overlay) {
-  if (!overlay.empty()) ComposeOverlay(indices, palette_, overlay, argb_.data());
+                         const Overlay& overlay, const GhostMark& ghost) {
+  if (!overlay.empty()) {
+    // The composed picture takes the ghost too; the overlay's own pixels may be lightened
+    // under it, which the help card and the pause mark bear.
+    ComposeOverlay(indices, palette_, overlay, argb_.data());
+    PaintGhost(ghost, {0, 0, ScreenWidth, ScreenHeight, 1, false},
+               {argb_.data(), ScreenWidth * static_cast<int>(sizeof(std::uint32_t)), ScreenWidth,
+                ScreenHeight});
+  }
   if (renderer_ != nullptr) {
-    paintWithRenderer(indices, overlay);
+    paintWithRenderer(indices, overlay, ghost);
     return true;
   }
-  return paintToSurface(indices, overlay.empty() ? shown : nullptr, overlay);
+  return paintToSurface(indices, overlay.empty() ? shown : nullptr, overlay, ghost);
 }
 
 SDL_Texture* SdlPresenter::scaledTexture(int prescale) {
@@ -146,7 +154,8 @@ SDL_Texture* SdlPresenter::scaledTexture(int prescale) {
   return scaled_;
 }
 
-void SdlPresenter::paintWithRenderer(const std::uint8_t* indices, const Overlay& overlay) {
+void SdlPresenter::paintWithRenderer(const std::uint8_t* indices, const Overlay& overlay,
+                                     const GhostMark& ghost) {
   // The texture takes the whole picture every time: one that cannot be locked leaves this
   // picture out, and the next one that differs brings all of it.
   void* pixels = nullptr;
@@ -160,6 +169,10 @@ void SdlPresenter::paintWithRenderer(const std::uint8_t* indices, const Overlay&
     }
     const std::uint8_t* in = indices + y * ScreenWidth;
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette_[in[x] & 15];
+  }
+  if (overlay.empty()) {
+    PaintGhost(ghost, {0, 0, ScreenWidth, ScreenHeight, 1, false},
+               {static_cast<std::uint32_t*>(pixels), pitch, ScreenWidth, ScreenHeight});
   }
   SDL_UnlockTexture(texture_);
   int w = 0, h = 0;
@@ -184,7 +197,7 @@ void SdlPresenter::paintWithRenderer(const std::uint8_t* indices, const Overlay&
 }
 
 bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_t* shown,
-                                  const Overlay& overlay) {
+                                  const Overlay& overlay, const GhostMark& ghost) {
   // The window surface is in pixels (HiDPI included) and is made anew after a resize.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
@@ -231,6 +244,7 @@ bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_
     PaintArgbPicture(argb_.data(), fill, out);
   } else {
     PaintChangedRows(indices, full ? nullptr : shown, *palette, fill, out, changed_);
+    PaintGhost(ghost, fill, out);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (full) changed_.assign(1, PixelRect{0, 0, target->w, target->h});

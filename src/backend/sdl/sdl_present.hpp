@@ -16,6 +16,7 @@
 
 #include "backend/window/overlay.hpp"
 #include "backend/window/surface_paint.hpp"
+#include "platform/backend/presentation_extras.hpp"
 #include "platform/surface/picture_fill.hpp"
 
 namespace hk {
@@ -32,19 +33,22 @@ class SdlPresenter {
   // Clears the window to black, before the first picture.
   void clear();
 
-  // Shows `indices` (640 x 480 colour indices) with `overlay` over it. `shown` is the picture
-  // the window shows now, so that the surface path paints only the rows that differ; null
-  // paints everything (an overlay always does). False when the picture did not reach the window
-  // and has to be painted whole next time.
-  bool paint(const std::uint8_t* indices, const std::uint8_t* shown, const Overlay& overlay);
+  // Shows `indices` (640 x 480 colour indices) with `ghost`'s outline and then `overlay` over
+  // it. `shown` is the picture the window shows now, so that the surface path paints only the
+  // rows that differ (the ghost's rows must differ there); null paints everything (an overlay
+  // always does). False when the picture did not reach the window and has to be painted whole
+  // next time.
+  bool paint(const std::uint8_t* indices, const std::uint8_t* shown, const Overlay& overlay,
+             const GhostMark& ghost);
 
  private:
   // Makes the renderer unless the surface path is asked for or the renderer turns out to draw
   // on the processor; true for the surface path.
   bool chooseSurface();
-  void paintWithRenderer(const std::uint8_t* indices, const Overlay& overlay);
+  void paintWithRenderer(const std::uint8_t* indices, const Overlay& overlay,
+                         const GhostMark& ghost);
   bool paintToSurface(const std::uint8_t* indices, const std::uint8_t* shown,
-                      const Overlay& overlay);
+                      const Overlay& overlay, const GhostMark& ghost);
   // The sharp fill's texture of the whole multiple, made (or made anew) for `prescale`; null
   // when the renderer cannot draw into a texture.
   SDL_Texture* scaledTexture(int prescale);

@@ -1,9 +1,12 @@
 #include "backend/sdl/sdl_video.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "backend/sdl/x11_window.hpp"
 #include "backend/window/frame_pacer.hpp"
+#include "backend/window/ghost_outline.hpp"
 #include "platform/surface/screen.hpp"
 
 namespace hk {
@@ -12,6 +15,15 @@ namespace {
 
 // A present that falls this little short of a refresh is not put off a whole frame.
 constexpr double DueTolerance = 0.0005;
+
+// Makes the rows a ghost's outline may touch differ from any picture, so that they are
+// painted afresh and the outline goes over clean pixels.
+void ForgetRows(std::vector<std::uint8_t>& shown, const GhostMark& ghost) {
+  const PictureRows rows = GhostRows(ghost);
+  if (rows.last < rows.first) return;
+  std::fill(shown.begin() + static_cast<std::ptrdiff_t>(rows.first) * ScreenWidth,
+            shown.begin() + static_cast<std::ptrdiff_t>(rows.last + 1) * ScreenWidth, 0xFF);
+}
 
 }  // namespace
 
@@ -74,14 +86,29 @@ void SdlVideo::toggleFullscreen() {
 void SdlVideo::presentNow() {
   held_ = false;
   if (screen_ == nullptr) return;
+  showStatus();
   const std::uint8_t* src = screen_->pixels();
   const std::size_t size = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
   const bool full = redraw_ || shown_.size() != size;
+  const GhostMark ghost = extras_ != nullptr ? extras_->ghost : GhostMark{};
   // A key wait presents before every sleep; an unchanged picture is not drawn again.
-  if (!full && std::memcmp(shown_.data(), src, size) == 0) return;
+  if (!full && ghost == shownGhost_ && std::memcmp(shown_.data(), src, size) == 0) return;
+  if (!full) {
+    ForgetRows(shown_, shownGhost_);
+    ForgetRows(shown_, ghost);
+  }
   lastPresent_ = MonotonicSeconds();
-  redraw_ = !presenter_.paint(src, full ? nullptr : shown_.data(), overlay_);
+  redraw_ = !presenter_.paint(src, full ? nullptr : shown_.data(), overlay_, ghost);
   shown_.assign(src, src + size);
+  shownGhost_ = ghost;
+}
+
+void SdlVideo::showStatus() {
+  if (extras_ == nullptr || extras_->statusChanges == shownStatus_) return;
+  shownStatus_ = extras_->statusChanges;
+  const std::string title =
+      extras_->status.empty() ? WindowTitle : std::string(WindowTitle) + " – " + extras_->status;
+  SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 
 }  // namespace hk

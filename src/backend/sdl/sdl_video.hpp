@@ -11,6 +11,7 @@
 
 #include "backend/sdl/sdl_present.hpp"
 #include "backend/sdl/sdl_window.hpp"
+#include "platform/backend/presentation_extras.hpp"
 
 namespace hk {
 
@@ -40,11 +41,16 @@ class SdlVideo {
   void updateRefreshPeriod();
   void toggleFullscreen();
 
+  // What is shown beside the picture (a ghost over it, a line in the title); read at every
+  // present, and it must stay in place while the backend lives. None when null.
+  void setExtras(const PresentationExtras* extras) { extras_ = extras; }
+
   // Monotonic time at which the last present reached the renderer.
   double lastPresentTime() const { return lastPresent_; }
 
  private:
   void presentNow();
+  void showStatus();
 
   WindowHandle window_;
   SdlPresenter presenter_;
@@ -55,6 +61,9 @@ class SdlVideo {
   bool redraw_ = true;               // the window needs its picture again, changed or not
   std::vector<std::uint8_t> shown_;  // the surface as last presented
   double lastPresent_ = -1e9;
+  const PresentationExtras* extras_ = nullptr;
+  GhostMark shownGhost_;
+  std::uint32_t shownStatus_ = 0;
   double refreshPeriod_ = 1.0 / 60.0;
 };
 

@@ -12,8 +12,6 @@ namespace hk {
 
 namespace {
 
-constexpr char WindowTitle[] = "HOLVIKIITURI";
-
 // The window's size: the scale asked for, or for none (or one that does not fit the desktop)
 // the largest that fits, or the sharp fill's on a small screen.
 WindowSize ChooseSize(int asked, FillMode fill) {

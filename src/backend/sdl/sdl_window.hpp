@@ -15,6 +15,9 @@
 
 namespace hk {
 
+// The window's name; a session's news follows it in the title.
+inline constexpr char WindowTitle[] = "HOLVIKIITURI";
+
 // How the window opens.
 struct WindowOptions {
   int scale = 0;  // 0, or one that does not fit: the largest whole scale that fits the desktop

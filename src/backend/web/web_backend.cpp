@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "backend/web/web_keys.hpp"
+#include "backend/window/ghost_outline.hpp"
 #include "platform/help/help_card.hpp"
 #include "platform/keys/keys.hpp"
 #include "platform/surface/palettes.hpp"
@@ -30,6 +32,12 @@ EM_JS(void, hk_page_keep_file, (const char* name, const char* shipped), {
   window.holvikiituri.keepFile(UTF8ToString(name), UTF8ToString(shipped));
 });
 EM_JS(void, hk_page_save_files, (), { window.holvikiituri.saveFiles(); });
+EM_JS(void, hk_page_ghost, (const int* points, int count), {
+  window.holvikiituri.ghost(points, count);
+});
+EM_JS(void, hk_page_status, (const char* text), {
+  window.holvikiituri.status(UTF8ToString(text));
+});
 EM_JS(void, hk_page_end, (), { window.holvikiituri.finish(); });
 EM_JS(void, hk_page_error, (const char* text), { window.holvikiituri.error(UTF8ToString(text)); });
 EM_JS(void, hk_page_texts, (const char* wait, const char* help, const char* pause, const char* hint), {
@@ -324,6 +332,7 @@ void WebBackend::sleepUntil(double t) {
 void WebBackend::present(const Screen& screen) {
   screen_ = &screen;
   held_ = true;
+  showExtras();
   presentIfDue();
 }
 
@@ -331,15 +340,36 @@ void WebBackend::presentIfDue() {
   if (!held_ || screen_ == nullptr || animationFrames_ == drawnAt_) return;
   held_ = false;
   const std::uint8_t* src = screen_->pixels();
+  const GhostMark ghost = extras_ != nullptr ? extras_->ghost : GhostMark{};
   // A key wait presents before every sleep; an unchanged picture is not drawn again.
-  if (!repaint_ && drawnAt_ != ~0u && std::memcmp(shown_.data(), src, shown_.size()) == 0) {
-    return;
-  }
+  // A repaint (a palette changed) draws the picture again even when it is unchanged.
+  const bool same =
+      !repaint_ && drawnAt_ != ~0u && std::memcmp(shown_.data(), src, shown_.size()) == 0;
+  if (same && ghost == shownGhost_) return;
   repaint_ = false;
   drawnAt_ = animationFrames_;
-  std::memcpy(shown_.data(), src, shown_.size());
-  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = palette_[src[i] & 15];
-  hk_page_draw(rgba_.data());
+  if (!same) {
+    std::memcpy(shown_.data(), src, shown_.size());
+    for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = palette_[src[i] & 15];
+    hk_page_draw(rgba_.data());
+  }
+  if (!(ghost == shownGhost_)) {
+    // The outline goes on the canvas over the picture, never into the picture.
+    const GhostOutline outline = OutlineOf(ghost);
+    int points[2 * std::tuple_size_v<decltype(outline.points)>];
+    for (std::size_t i = 0; i < outline.count; ++i) {
+      points[2 * i] = outline.points[i].x;
+      points[2 * i + 1] = outline.points[i].y;
+    }
+    hk_page_ghost(points, static_cast<int>(outline.count));
+    shownGhost_ = ghost;
+  }
+}
+
+void WebBackend::showExtras() {
+  if (extras_ == nullptr || extras_->statusChanges == shownStatus_) return;
+  shownStatus_ = extras_->statusChanges;
+  hk_page_status(extras_->status.c_str());
 }
 
 void WebBackend::playTone(double hz, double soundSeconds, double silentSeconds) {

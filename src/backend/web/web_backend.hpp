@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend/backend.hpp"
+#include "platform/backend/presentation_extras.hpp"
 #include "platform/keys/controls.hpp"
 #include "platform/keys/held_repeat.hpp"
 #include "platform/surface/screen.hpp"
@@ -52,6 +53,11 @@ class WebBackend : public Backend {
   void KeepFile(const std::string& name, const std::string& shippedPath);
   void SaveFiles();
 
+  // What the page shows beside the picture (a ghost on the canvas over it, a line of news
+  // outside it), read whenever the picture is drawn; it must stay in place while the backend
+  // lives. None when null.
+  void setExtras(const PresentationExtras* extras) { extras_ = extras; }
+
   // The page's message at the end of the game ("start again"), and an error report.
   void ShowEnd();
   void ShowError(const std::string& report);
@@ -70,6 +76,7 @@ class WebBackend : public Backend {
 
  private:
   void presentIfDue();
+  void showExtras();
   void sleepFor(double seconds);
   // The repeat of a held key when it is due.
   void queueRepeat();
@@ -101,6 +108,9 @@ class WebBackend : public Backend {
   // Counted up by the page at each animation frame; the picture is drawn once per count.
   volatile std::uint32_t animationFrames_ = 0;
   std::uint32_t drawnAt_ = ~0u;
+  const PresentationExtras* extras_ = nullptr;
+  GhostMark shownGhost_;
+  std::uint32_t shownStatus_ = 0;
 
   // Frames of play so far, read by the page as holvikiituri.frames: 64 bits, two words.
   volatile std::uint64_t frames_ = 0;

@@ -22,6 +22,7 @@ constexpr ControlText ControlTexts[] = {
     {Control::Help, MessageText("T\x84m\x84 ohje")},
     {Control::Quieter, MessageText("Hiljemmalle")},
     {Control::Louder, MessageText("Kovemmalle")},
+    {Control::Rewind, MessageText("Kelaa taaksep\x84in (harjoittelussa)")},
 };
 
 // A part of the wait line: the keys of some controls (or a fixed key), then what they do.

@@ -12,7 +12,7 @@ namespace hk {
 namespace {
 
 constexpr std::string_view ControlNames[ControlCount] = {
-    "up", "down", "left", "right", "gear", "quit", "pause", "help", "quieter", "louder"};
+    "up", "down", "left", "right", "gear", "quit", "pause", "help", "quieter", "louder", "rewind"};
 
 constexpr std::string_view PadButtonNames[PadButtonCount] = {"a",
                                                              "b",
@@ -31,8 +31,10 @@ struct PadRole {
   std::string_view name;
   PadControl control;
 };
-constexpr PadRole PadRoles[] = {
-    {"gear", PadControl::South}, {"start", PadControl::Start}, {"quit", PadControl::Back}};
+constexpr PadRole PadRoles[] = {{"gear", PadControl::South},
+                                {"start", PadControl::Start},
+                                {"quit", PadControl::Back},
+                                {"rewind", PadControl::LeftShoulder}};
 
 std::size_t Index(Control control) {
   return static_cast<std::size_t>(control);
@@ -96,7 +98,7 @@ std::string ReadLine(std::string_view line, KeyMap& map) {
     const auto* found = std::find_if(std::begin(PadRoles), std::end(PadRoles),
                                      [&](const PadRole& r) { return r.name == role; });
     if (found == std::end(PadRoles)) {
-      return "no controller control named " + std::string(left[1]) + " (gear, start, quit)";
+      return "no controller control named " + std::string(left[1]) + " (gear, start, quit, rewind)";
     }
     std::vector<PadButton> buttons;
     for (std::string_view word : right) {
@@ -154,6 +156,8 @@ std::optional<InputItem> ControlItem(Control control) {
       return InputItem::Character(KeySpace);
     case Control::Quit:
       return InputItem::Character('q');
+    case Control::Rewind:
+      return InputItem::Character(KeyBackspace);
     case Control::Pause:
     case Control::Help:
     case Control::Quieter:
@@ -183,9 +187,11 @@ KeyMap DefaultKeyMap() {
   set(Control::Help, {"F1"});
   set(Control::Quieter, {"Minus", "KeypadMinus"});
   set(Control::Louder, {"Equals", "KeypadPlus"});
+  set(Control::Rewind, {"Backspace"});
   map.pad[static_cast<std::size_t>(PadButton::A)] = PadControl::South;
   map.pad[static_cast<std::size_t>(PadButton::Start)] = PadControl::Start;
   map.pad[static_cast<std::size_t>(PadButton::Back)] = PadControl::Back;
+  map.pad[static_cast<std::size_t>(PadButton::LeftShoulder)] = PadControl::LeftShoulder;
   return map;
 }
 

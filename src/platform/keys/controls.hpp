@@ -1,13 +1,13 @@
 #pragma once
 // The controls a player can put on keys and controller buttons, the key map that says which
 // keys and buttons they are, and the controls file it is read from. The game's controls (the
-// four thrusts, the landing gear, quit) stand for the key events the game reads; the front
-// end's (pause, help, quieter, louder) never reach the game. A map changes only which key
+// four thrusts, the landing gear, quit, rewind) stand for the key events the game reads; the
+// front end's (pause, help, quieter, louder) never reach the game. A map changes only which key
 // sends which event, so a recording made under one replays without it.
 //
 // The controls file, one control a line, '#' starting a comment:
 //   up = W Up                 the keys of a control, by place (physical_keys.hpp)
-//   pad gear = a b            the controller buttons of gear, start or quit
+//   pad gear = a b            the controller buttons of gear, start, quit or rewind
 // A control named in the file has exactly the keys listed (its usual keys no longer send its
 // event); a key belongs to the control named last; the others keep their usual keys.
 #include <array>
@@ -33,9 +33,10 @@ enum class Control : std::uint8_t {
   Pause,
   Help,
   Quieter,
-  Louder
+  Louder,
+  Rewind  // Backspace outside a typed line: a practice game's step back
 };
-constexpr int ControlCount = 10;
+constexpr int ControlCount = 11;
 constexpr int KeysPerControl = 4;
 
 // The name of a control in the controls file ("up", "gear", "quieter", ...).
@@ -66,12 +67,14 @@ struct KeyMap {
   std::array<std::array<PhysicalKey, KeysPerControl>, ControlCount> keys{};
   // Whether the player named the control's keys (its usual keys then lose its event).
   std::array<bool, ControlCount> chosen{};
-  // What each controller button does, if anything: South (gear), Start or Back (quit).
+  // What each controller button does, if anything: South (gear), Start, Back (quit) or
+  // LeftShoulder (rewind: Backspace).
   std::array<std::optional<PadControl>, PadButtonCount> pad{};
 };
 
-// Up, Down, Left, Right, Space and Q; Pause and P, F1, Minus and Equals (and the keypad's minus
-// and plus) for quieter and louder; the controller's A, Start and Back.
+// Up, Down, Left, Right, Space, Q and Backspace (rewind); Pause and P, F1, Minus and Equals (and
+// the keypad's minus and plus) for quieter and louder; the controller's A, Start, Back and left
+// shoulder.
 KeyMap DefaultKeyMap();
 
 // The key map of a controls file's text over the defaults. A line that cannot be read is left

@@ -28,6 +28,8 @@ std::optional<InputItem> PadKeyItem(PadControl control, Awaiting what) {
       return InputItem::Extended(ScanRight);
     case PadControl::South:
       return InputItem::Character(KeySpace);
+    case PadControl::LeftShoulder:
+      return InputItem::Character(KeyBackspace);
     case PadControl::Back:
       return InputItem::Character('q');
     case PadControl::Start:

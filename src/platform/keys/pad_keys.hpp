@@ -19,13 +19,14 @@ namespace hk {
 constexpr int StickPressLevel = 16000;
 constexpr int StickReleaseLevel = 12000;
 
-enum class PadControl : std::uint8_t { Up, Down, Left, Right, South, Start, Back };
-constexpr int PadControlCount = 7;
+// LeftShoulder is Backspace: a practice run's rewind outside line input.
+enum class PadControl : std::uint8_t { Up, Down, Left, Right, South, Start, Back, LeftShoulder };
+constexpr int PadControlCount = 8;
 
 // The key a control stands for while the game awaits `what`: the arrows, Space for the south
-// button and "q" for Back. Start is the key that goes on: Space where the game waits for a
-// choice or to go on, Enter while a line is typed; in flight it is no key (the front end
-// pauses), and nothing while the game is busy or a replay plays.
+// button and "q" for Back, Backspace for the left shoulder. Start is the key that goes on: Space
+// where the game waits for a choice or to go on, Enter while a line is typed; in flight it is no
+// key (the front end pauses), and nothing while the game is busy or a replay plays.
 std::optional<InputItem> PadKeyItem(PadControl control, Awaiting what);
 
 class PadKeys {

@@ -17,7 +17,7 @@
   const BannerMs = 1500;
   // The controls in the order of the help card's rows and of the controls file.
   const Controls = ['up', 'down', 'left', 'right', 'gear', 'quit', 'pause', 'help', 'quieter',
-                    'louder'];
+                    'louder', 'rewind'];
   const FirstControlRow = 2;  // after the card's title and heading
 
   // The page's own words in the page's language, where the catalogue has them.

@@ -1,6 +1,7 @@
 // The board of the hall (holvikiituri-hall): the ranked runs of one start level from
-// /api/board, each linked to the viewer at its last frame. Names come from anyone and are
-// shown as text only; a link goes to this site's viewer or nowhere.
+// /api/board, each linked to the viewer at its last frame and to the game with the run as a
+// ghost to race. Names come from anyone and are shown as text only; a link goes to this site's
+// viewer and game or nowhere.
 //   hall.html[?start=LEVEL][&practice=1]
 'use strict';
 
@@ -48,6 +49,15 @@
     return url.href;
   }
 
+  // The game page racing an entry's run as a ghost: the script the viewer link plays.
+  function raceLink(viewer) {
+    const script = new URL(viewer).searchParams.get('play');
+    if (script === null) return null;
+    const game = new URL('index.html', location.href);
+    game.searchParams.set('ghost', new URL(script, location.href).pathname);
+    return game.href;
+  }
+
   function show(entries) {
     rows.replaceChildren();
     for (const e of entries) {
@@ -66,6 +76,15 @@
         link.textContent = words('Katso');
         link.title = words('Ajo katselimessa, sen viimeisessä ruudussa');
         watch.append(link);
+      }
+      const race = cell(row, '', 'race');
+      const raceHref = href !== null ? raceLink(href) : null;
+      if (raceHref !== null) {
+        const link = document.createElement('a');
+        link.href = raceHref;
+        link.textContent = words('Kilpaile');
+        link.title = words('Pelaa ajoa vastaan: sen taksi lentää rinnalla ääriviivana');
+        race.append(link);
       }
       rows.append(row);
     }

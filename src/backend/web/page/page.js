@@ -1,8 +1,10 @@
 // The page around the game: the canvas and its scale, sound, the files kept in the browser's
 // storage, the buttons, messages and error reports, and the start of the program (with
-// ?play=URL, an input script replayed before the keyboard takes over). The game's backend
-// (web_backend.cpp) calls the functions of window.holvikiituri; front_end.js adds the help,
-// the wait line, the pause and the player's settings.
+// ?play=URL, an input script replayed before the keyboard takes over; &take-over=N, only its
+// first N polls, at full speed; &ghost=URL, a script whose taxi is raced as an outline;
+// &practice=1, backspace steps back three seconds). The game's backend (web_backend.cpp) calls
+// the functions of window.holvikiituri; front_end.js adds the help, the wait line, the pause
+// and the player's settings.
 'use strict';
 
 (function () {
@@ -15,10 +17,15 @@
   const LeadSeconds = 0.01;  // a note never starts in the audio's past
   const LowPassHz = 5000;  // takes the edge off the square's upper harmonics
   const PlayScript = '/play.script';
+  const GhostScript = '/ghost.script';
+  const GhostColour = 'rgba(255, 255, 255, 0.5)';  // each outline pixel halfway to white
 
   const stage = document.getElementById('stage');
   const canvas = document.querySelector('canvas');
   const context = canvas.getContext('2d', { alpha: false });
+  const ghostCanvas = document.getElementById('ghost');
+  const ghostContext = ghostCanvas.getContext('2d');
+  const statusLine = document.getElementById('status');
   const errorBox = document.getElementById('error');
   const errorText = document.getElementById('error-text');
   const resetButton = document.getElementById('reset-scores');
@@ -30,8 +37,9 @@
   site.languageSwitch(document.getElementById('language'));
 
   // What tests and measurements read: frames of play so far (once the game runs), pictures
-  // drawn, when the first was drawn (ms since navigation), the end, any error report and the
-  // note of a score that could not be kept.
+  // drawn, when the first was drawn (ms since navigation), the end, any error report, the
+  // note of a score that could not be kept, the ghost's outline as last drawn (picture pixels)
+  // and the line of news.
   const page = {
     frames: 0,
     draws: 0,
@@ -39,6 +47,8 @@
     ended: false,
     errorText: null,
     noticeText: null,
+    ghostPoints: [],
+    statusText: '',
   };
   window.holvikiituri = page;
 
@@ -113,6 +123,27 @@
     context.putImageData(image, 0, 0);
     page.draws += 1;
     if (page.firstDrawn === null) page.firstDrawn = performance.now();
+  };
+
+  // The ghost's taxi on the canvas over the picture, never in it: its outline's picture pixels
+  // lightened halfway to white, as the window draws it.
+  page.ghost = function (address, count) {
+    ghostContext.clearRect(0, 0, Width, Height);
+    ghostContext.fillStyle = GhostColour;
+    const points = [];
+    for (let i = 0; i < count; ++i) {
+      const x = module.HEAP32[(address >> 2) + 2 * i];
+      const y = module.HEAP32[(address >> 2) + 2 * i + 1];
+      points.push([x, y]);
+      ghostContext.fillRect(x, y, 1, 1);
+    }
+    page.ghostPoints = points;
+  };
+
+  // A level's time against the best, what a practice run keeps: beside the picture.
+  page.status = function (text) {
+    page.statusText = text;
+    statusLine.textContent = text;
   };
 
   // Sound: one square-wave oscillator (the browser's is band-limited) through an envelope that
@@ -203,13 +234,18 @@
     return s;
   }
 
+  // A file with no shipped copy (an empty path) is there only once it has been stored.
   page.keepFile = function (name, shippedPath) {
     let stored = null;
     try { stored = localStorage.getItem(StoragePrefix + name); } catch (e) { /* no storage */ }
-    const bytes = stored !== null ? Uint8Array.from(stored, (ch) => ch.charCodeAt(0))
-                                  : module.FS.readFile(shippedPath);
-    module.FS.writeFile(name, bytes);
-    kept.set(name, { last: bytesToString(bytes), fromStorage: stored !== null });
+    let bytes = null;
+    if (stored !== null) {
+      bytes = Uint8Array.from(stored, (ch) => ch.charCodeAt(0));
+    } else if (shippedPath !== '') {
+      bytes = module.FS.readFile(shippedPath);
+    }
+    if (bytes !== null) module.FS.writeFile(name, bytes);
+    kept.set(name, { last: bytes === null ? null : bytesToString(bytes), fromStorage: stored !== null });
   };
 
   page.saveFiles = function () {
@@ -295,9 +331,19 @@
 
   function startAgain() {
     const url = new URL(location.href);
-    url.searchParams.delete('play');
+    for (const name of ['play', 'take-over', 'ghost']) url.searchParams.delete(name);
     location.href = url.href;
   }
+  // The practice switch starts the game again, with or without practice.
+  const practiceButton = document.getElementById('practice');
+  const practising = new URLSearchParams(location.search).get('practice') === '1';
+  practiceButton.textContent = practising ? words('Harjoittelu päällä') : words('Harjoittelu pois');
+  practiceButton.setAttribute('aria-pressed', practising ? 'true' : 'false');
+  practiceButton.addEventListener('click', () => {
+    const url = new URL(location.href);
+    if (practising) url.searchParams.delete('practice'); else url.searchParams.set('practice', '1');
+    location.href = url.href;
+  });
   document.getElementById('restart').addEventListener('click', startAgain);
 
   const showEnd = function () {
@@ -311,12 +357,21 @@
   async function run() {
     // The game's texts in the page's language.
     const args = ['--language', site.language];
+    const params = new URLSearchParams(location.search);
     if (page.prepareStart) page.prepareStart(window.Module.FS, args);
-    const play = new URLSearchParams(location.search).get('play');
+    const play = params.get('play');
     if (play !== null) {
       window.Module.FS.writeFile(PlayScript, await site.fetchScript(play));
       args.push('--play', PlayScript);
+      const takeOver = params.get('take-over');
+      if (takeOver !== null) args.push('--take-over', takeOver);
     }
+    const ghost = params.get('ghost');
+    if (ghost !== null) {
+      window.Module.FS.writeFile(GhostScript, await site.fetchScript(ghost));
+      args.push('--ghost', GhostScript);
+    }
+    if (practising) args.push('--practice');
     window.Module.callMain(args);
   }
 

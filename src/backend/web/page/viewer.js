@@ -5,7 +5,8 @@
 // state with what changed since the frame before.
 //   viewer.html?play=URL[&frame=N]   a script from this site, opened at frame N (or "end": the
 //                                    last frame)
-// or a script from the file picker or dropped on the page.
+// or a script from the file picker or dropped on the page. "Play from here" opens the game at
+// the frame shown: the script replayed up to it, then the keyboard takes over.
 'use strict';
 
 (function () {
@@ -67,8 +68,13 @@
 
   // --- loading --------------------------------------------------------------------------------
 
-  function load(bytes, name, frame) {
+  // The script loaded, as the game page can fetch it: the ?play= address, or a blob of its bytes.
+  let scriptUrl = null;
+
+  function load(bytes, name, frame, url = null) {
     $('error').hidden = true;
+    if (scriptUrl !== null && scriptUrl.startsWith('blob:')) URL.revokeObjectURL(scriptUrl);
+    scriptUrl = url !== null ? url : URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
     const address = module._malloc(bytes.length + 1);
     module.HEAPU8.set(bytes, address);
     const started = performance.now();
@@ -398,6 +404,15 @@
     }
   });
 
+  // The game page at this frame: the first viewer.frame polls replayed, then the keyboard.
+  $('play-from-here').addEventListener('click', () => {
+    if (!viewer.ready) return;
+    const game = new URL('index.html', location.href);
+    game.searchParams.set('play', scriptUrl);
+    game.searchParams.set('take-over', String(viewer.frame));
+    window.open(game.href, '_blank');
+  });
+
   // --- start ----------------------------------------------------------------------------------
 
   // The screens in the page's language.
@@ -426,7 +441,7 @@
       const site = window.holvikiituriSite;
       const name = site.scriptUrl(play).protocol === 'blob:' ? words('nauhoitus') : site.scriptName(play);
       const frame = params.get('frame') === 'end' ? Infinity : Number(params.get('frame')) || 1;
-      load(await site.fetchScript(play), name || play, frame);
+      load(await site.fetchScript(play), name || play, frame, site.scriptUrl(play).href);
     }
   }
 
