@@ -36,12 +36,25 @@ hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src
 # The module without the viewer's part, only for the figure of what the viewer adds.
 hk_web_module(holvikiituri_web_without_viewer ${CMAKE_BINARY_DIR}/without-viewer src/app/web_main.cpp)
 set_target_properties(holvikiituri_web_without_viewer PROPERTIES EXCLUDE_FROM_ALL ON)
-set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js viewer.html viewer.css viewer.js)
+set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js viewer.html viewer.css viewer.js
+  offline.js manifest.webmanifest icon-192.png icon-512.png)
 foreach(f ${HK_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/src/backend/web/page/${f} ${CMAKE_BINARY_DIR}/site/${f} COPYONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-32.png
   ${CMAKE_BINARY_DIR}/site/favicon.png COPYONLY)
+# Once every other file of the site is there: its version (version.js) and the service worker
+# that keeps the site offline (sw.js, from its template), cmake/site_version.cmake.
+set(HK_SITE_WORKER ${CMAKE_SOURCE_DIR}/src/backend/web/page/sw.js)
+list(TRANSFORM HK_PAGE_FILES PREPEND ${CMAKE_SOURCE_DIR}/src/backend/web/page/
+  OUTPUT_VARIABLE HK_PAGE_SOURCES)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/sw.js ${CMAKE_BINARY_DIR}/site/version.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${CMAKE_BINARY_DIR}/site -DTEMPLATE=${HK_SITE_WORKER}
+    -P ${CMAKE_SOURCE_DIR}/cmake/site_version.cmake
+  DEPENDS holvikiituri_web ${HK_SITE_WORKER} ${HK_PAGE_SOURCES}
+    ${CMAKE_SOURCE_DIR}/cmake/site_version.cmake
+  VERBATIM)
+add_custom_target(site_version ALL DEPENDS ${CMAKE_BINARY_DIR}/site/sw.js)
 
 # The corpus's in-process throughput under node, for the figures (tools/corpus_throughput.cpp).
 add_executable(corpus_throughput tools/corpus_throughput.cpp)
