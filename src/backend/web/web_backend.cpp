@@ -5,14 +5,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "backend/web/web_keys.hpp"
+#include "input/key_names.hpp"
 #include "platform/surface/screen.hpp"
 
 // The page's side of the seam, in page.js: window.holvikiituri.
 // clang-format off
-EM_JS(void, hk_page_attach, (void* animationFrames, void* frames), {
-  window.holvikiituri.attach(Module, animationFrames, frames);
+EM_JS(void, hk_page_attach, (void* animationFrames, void* frames, void* backend), {
+  window.holvikiituri.attach(Module, animationFrames, frames, backend);
 });
 EM_JS(void, hk_page_draw, (const void* rgba), { window.holvikiituri.draw(rgba); });
 EM_JS(void, hk_page_tone, (double hz, double sound, double silent), {
@@ -26,6 +28,7 @@ EM_JS(void, hk_page_keep_file, (const char* name, const char* shipped), {
   window.holvikiituri.keepFile(UTF8ToString(name), UTF8ToString(shipped));
 });
 EM_JS(void, hk_page_save_files, (), { window.holvikiituri.saveFiles(); });
+EM_JS(void, hk_page_line_input, (bool on), { window.holvikiituri.lineInput(on); });
 EM_JS(void, hk_page_end, (), { window.holvikiituri.finish(); });
 EM_JS(void, hk_page_error, (const char* text), { window.holvikiituri.error(UTF8ToString(text)); });
 // clang-format on
@@ -44,14 +47,36 @@ constexpr double StallSeconds = 0.1;
 constexpr double KeyWaitSeconds = 0.008;
 constexpr double HeldPictureWaitSeconds = 0.004;
 
+// The key code browsers give a key that an input method composes with.
+constexpr unsigned long CompositionKeyCode = 229;
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
-  return static_cast<WebBackend*>(user)->KeyDown(e->code, e->key, e->shiftKey, e->ctrlKey,
-                                                 e->altKey, e->metaKey)
-             ? EM_TRUE
-             : EM_FALSE;
+  BrowserKey key{e->code,         e->key,         e->shiftKey != 0,
+                 e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
+  key.composing = e->keyCode == CompositionKeyCode;
+  return static_cast<WebBackend*>(user)->KeyDown(key) ? EM_TRUE : EM_FALSE;
 }
 
 }  // namespace
+
+// The page's text field and controls call these with the backend it was attached to.
+extern "C" {
+
+// The code page 437 code of a character put in as text, or -1 when it has none.
+EMSCRIPTEN_KEEPALIVE int hk_web_cp437(unsigned codePoint) {
+  const std::optional<std::uint8_t> code = TypedCharacterCode(static_cast<char32_t>(codePoint));
+  return code ? *code : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE void hk_web_type(void* backend, int code) {
+  static_cast<WebBackend*>(backend)->TypeCharacter(static_cast<std::uint8_t>(code));
+}
+
+EMSCRIPTEN_KEEPALIVE void hk_web_key(void* backend, const char* name) {
+  static_cast<WebBackend*>(backend)->PressKey(name);
+}
+
+}  // extern "C"
 
 WebBackend::WebBackend()
     : shown_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight),
@@ -62,7 +87,7 @@ WebBackend::WebBackend()
     palette_[i] = 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
   }
   hk_page_attach(const_cast<std::uint32_t*>(&animationFrames_),
-                 const_cast<std::uint32_t*>(&frames_));
+                 const_cast<std::uint32_t*>(&frames_), this);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
 }
 
@@ -70,14 +95,24 @@ WebBackend::~WebBackend() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
 
-bool WebBackend::KeyDown(const char* code, const char* key, bool shift, bool ctrl, bool alt,
-                         bool meta) {
-  const BrowserKey k{code, key, shift, ctrl, alt, meta};
-  const std::optional<InputItem> item = BrowserKeyItem(k, lineInput_);
+bool WebBackend::KeyDown(const BrowserKey& key) {
+  const std::optional<InputItem> item = BrowserKeyItem(key, lineInput_);
   if (!item) return false;
   // Held keys come again with the browser's own auto-repeat.
   keys_.push_back(*item);
   return true;
+}
+
+void WebBackend::TypeCharacter(std::uint8_t code) {
+  if (lineInput_) keys_.push_back(InputItem::Character(code));
+}
+
+void WebBackend::PressKey(std::string_view name) {
+  if (const ScriptKey* k = FindScriptKey(name)) {
+    keys_.push_back({InputItem::Key, k->character, k->scan});
+  } else if (name == "q") {
+    keys_.push_back(InputItem::Character('q'));
+  }
 }
 
 InputItem WebBackend::pollInput() {
@@ -152,6 +187,7 @@ void WebBackend::paceFrame(double seconds) {
 }
 
 void WebBackend::setLineInput(bool on) {
+  if (on != lineInput_) hk_page_line_input(on);
   lineInput_ = on;
 }
 

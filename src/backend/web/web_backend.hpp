@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "backend/web/web_keys.hpp"
 #include "platform/backend/backend.hpp"
 
 namespace hk {
@@ -41,7 +43,11 @@ class WebBackend : public Backend {
   void ShowError(const std::string& report);
 
   // Called by the page for each key press; true when the page should not act on it itself.
-  bool KeyDown(const char* code, const char* key, bool shift, bool ctrl, bool alt, bool meta);
+  bool KeyDown(const BrowserKey& key);
+  // A character put into the page's text field while a line is typed (code page 437).
+  void TypeCharacter(std::uint8_t code);
+  // A key by its input-script name ("enter", "backspace"), from the page's own controls.
+  void PressKey(std::string_view name);
 
  private:
   void presentIfDue();

@@ -44,12 +44,17 @@ std::optional<std::uint8_t> KeypadCharacter(std::string_view code, std::string_v
 
 }  // namespace
 
+std::optional<std::uint8_t> TypedCharacterCode(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return std::nullopt;
+  return UnicodeToCp437(c);
+}
+
 bool IsFullscreenKey(const BrowserKey& k) {
   return k.alt && !k.ctrl && !k.meta && (k.code == "Enter" || k.code == "NumpadEnter");
 }
 
 std::optional<InputItem> BrowserKeyItem(const BrowserKey& k, bool lineInput) {
-  if (IsFullscreenKey(k) || k.meta) return std::nullopt;
+  if (IsFullscreenKey(k) || k.meta || k.composing) return std::nullopt;
   // AltGr comes as Ctrl and Alt together on some systems; Ctrl or Alt alone is the browser's.
   const bool altGraph = k.ctrl && k.alt;
   if ((k.ctrl || k.alt) && !altGraph) return std::nullopt;
@@ -63,8 +68,8 @@ std::optional<InputItem> BrowserKeyItem(const BrowserKey& k, bool lineInput) {
 
   if (lineInput) {
     const std::optional<char32_t> c = SingleCharacter(k.key);
-    if (!c || *c < 0x20 || *c == 0x7F) return std::nullopt;
-    if (auto code = UnicodeToCp437(*c)) return Character(*code);
+    if (!c) return std::nullopt;
+    if (auto code = TypedCharacterCode(*c)) return Character(*code);
     return std::nullopt;
   }
   if (altGraph) return std::nullopt;

@@ -21,6 +21,7 @@
   const errorBox = document.getElementById('error');
   const messageBox = document.getElementById('message');
   const muteButton = document.getElementById('mute');
+  const soundNote = document.getElementById('sound-note');
 
   // What tests and measurements read: frames of play so far (once the game runs), pictures
   // drawn, when the first was drawn (ms since navigation), the end and any error report.
@@ -66,8 +67,10 @@
   let module = null;
   let image = null;
 
-  page.attach = function (m, animationFramesAddress, framesAddress) {
+  page.attach = function (m, animationFramesAddress, framesAddress, backend) {
     module = m;
+    page.module = m;
+    page.backend = backend;
     Object.defineProperty(page, 'frames', {
       get: () => module.HEAPU32[framesAddress >> 2],
       configurable: true,
@@ -78,6 +81,11 @@
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
+  };
+
+  // A key by its input-script name ("enter", "up", "q"), as the page's own controls press it.
+  page.pressKey = function (name) {
+    if (module !== null) module.ccall('hk_web_key', null, ['number', 'string'], [page.backend, name]);
   };
 
   page.draw = function (address) {
@@ -93,7 +101,9 @@
 
   // Sound: one square-wave oscillator (the browser's is band-limited) through an envelope that
   // ramps at every start and end, so that neither a note nor a change of pitch clicks. Notes
-  // follow one another on the audio clock. Browsers allow sound only after a key or a click.
+  // follow one another on the audio clock. Browsers allow sound only from the handler of a key,
+  // a click or the end of a touch (iOS only so), so every one of those tries; until the sound
+  // runs, the page says that it starts with the first key or touch.
   const sound = { context: null, oscillator: null, envelope: null, master: null, next: 0 };
   let muted = false;
   try { muted = localStorage.getItem(MuteKey) === '1'; } catch (e) { /* no storage */ }
@@ -121,11 +131,22 @@
       oscillator.connect(envelope).connect(filter).connect(master).connect(c.destination);
       oscillator.start();
       Object.assign(sound, { context: c, oscillator, envelope, master, next: 0 });
+      const shown = () => { soundNote.hidden = c.state === 'running'; };
+      c.addEventListener('statechange', shown);
+      shown();
     }
-    if (sound.context.state === 'suspended') sound.context.resume();
+    if (sound.context.state !== 'running') {
+      sound.context.resume().catch(() => {});
+      // Older iOS starts a context's output only once a buffer is played in the handler.
+      const silence = sound.context.createBufferSource();
+      silence.buffer = sound.context.createBuffer(1, 1, sound.context.sampleRate);
+      silence.connect(sound.context.destination);
+      silence.start();
+    }
   }
-  window.addEventListener('keydown', startSound, true);
-  window.addEventListener('pointerdown', startSound, true);
+  for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend', 'click']) {
+    window.addEventListener(type, startSound, true);
+  }
 
   page.tone = function (hz, soundSeconds, silentSeconds) {
     const c = sound.context;
@@ -247,7 +268,11 @@
   async function run() {
     const args = [];
     const play = new URLSearchParams(location.search).get('play');
-    if (play !== null) {
+    const own = page.takeOwnRecording ? page.takeOwnRecording() : null;
+    if (own !== null) {
+      window.Module.FS.writeFile(PlayScript, own);
+      args.push('--play', PlayScript);
+    } else if (play !== null) {
       window.Module.FS.writeFile(PlayScript, await window.holvikiituriSite.fetchScript(play));
       args.push('--play', PlayScript);
     }
