@@ -1,0 +1,190 @@
+// The page as players hold it: one session a device (a phone, a tablet, a laptop) in headless
+// Chromium, each walking through what that device needs, against the native program. Names
+// put in as text without key events, playing one's own recording, the page kept offline by its
+// service worker (with the server stopped, since the browser's offline emulation does not stop
+// a worker's own fetches) and a new version taken only between games.
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../tools/static_server.mjs';
+import {
+  chromium, e2eDir, expectPicture, native, openPage, replayDir, siteDir,
+} from './support.mjs';
+
+const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const Tablet = { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const Laptop = { width: 1366, height: 768, deviceScaleFactor: 1 };
+
+let browser, madeDir, nextSiteDir;
+let site = null;  // the server: { server, url, port, roots }
+
+// Serves `roots` on `port` (0: any), replacing the server before.
+async function startServer(roots, port = 0) {
+  const { server, url } = await serve(roots, port);
+  site = { server, url, port: server.address().port, roots };
+}
+
+function stopServer() {
+  site.server.closeAllConnections();
+  site.server.close();
+}
+
+// A copy of the site as its next version would be: the same files under another version.
+async function makeNextVersion(dir) {
+  await cp(siteDir, dir, { recursive: true });
+  await rm(join(dir, 'node'), { recursive: true, force: true });
+  const versionJs = await readFile(join(dir, 'version.js'), 'utf8');
+  const old = versionJs.match(/'([0-9a-f]+)'/)[1];
+  const next = 'f' + old.slice(1);
+  const newVersionJs = versionJs.replace(old, next);
+  await writeFile(join(dir, 'version.js'), newVersionJs);
+  const sha = (text) => createHash('sha256').update(text).digest('hex');
+  const worker = (await readFile(join(dir, 'sw.js'), 'utf8'))
+    .replace(`'${old}'`, `'${next}'`).replace(sha(versionJs), sha(newVersionJs));
+  await writeFile(join(dir, 'sw.js'), worker);
+  return { old, next };
+}
+
+const madeScript = async (name, text) => {
+  await writeFile(join(madeDir, name), text);
+  return 'made/' + name;
+};
+
+// The script to the name entry after level 1 (17 mk beats the third entry).
+async function toNameEntry() {
+  const full = await readFile(join(e2eDir, 'scores_quit_after_level.script'), 'utf8');
+  return full.slice(0, full.indexOf('text Matti\n'));
+}
+
+async function insertText(page, text) {
+  const session = await page.createCDPSession();
+  await session.send('Input.insertText', { text });
+  await session.detach();
+}
+
+async function composeText(page, steps) {
+  const session = await page.createCDPSession();
+  for (const text of steps) {
+    await session.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+  }
+  await session.send('Input.insertText', { text: steps[steps.length - 1] });
+  await session.detach();
+}
+
+const stored = (page) => page.evaluate(() => localStorage.getItem('holvikiituri:taxi.top'));
+const waitFor = (page, fn, arg, timeout = 30000) => page.waitForFunction(fn, { timeout, polling: 50 }, arg);
+
+describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () => {
+  before(async () => {
+    madeDir = await mkdtemp(join(tmpdir(), 'hk-web-devices-'));
+    nextSiteDir = join(madeDir, 'next-site');
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+    });
+  });
+  after(async () => {
+    await browser?.close();
+    if (site) stopServer();
+    await rm(madeDir, { recursive: true, force: true });
+  });
+
+  it('a phone: a name from a phone keyboard, then offline, then the next version between games', async () => {
+    await startServer({ '/': siteDir, '/made/': madeDir, '/replays/': replayDir });
+    const page = await openPage(browser, Phone);
+    // The worker takes the first visit as it is; its files are then kept.
+    await page.goto(site.url);
+    await waitFor(page, () => window.holvikiituri.worker === 'ready' && navigator.serviceWorker.controller !== null);
+    const firstVersion = await page.evaluate(() => window.holvikiituri.version);
+    assert.match(firstVersion, /^[0-9a-f]{16}$/);
+
+    // A name as a phone keyboard puts it in: text without key events, and a composition that
+    // changes before it is taken ("Jänis Ö" + "xz"; "€" has no code and is dropped).
+    const entryScript = await toNameEntry();
+    const entry = await native(entryScript);
+    const typed = await native(entryScript + 'text Jänis Öxz\nkey enter\nidle 1\n');
+    await page.goto(site.url + '?play=' + await madeScript('entry.script', entryScript));
+    await expectPicture(page, entry.png, 'name entry', 60000);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'line-field', 'the field has the focus');
+    await insertText(page, 'Jänis Ö€');
+    await composeText(page, ['x', 'xy', 'xz']);
+    await page.keyboard.press('Enter');
+    await expectPicture(page, typed.png, 'main menu with the new table');
+    const table = typed.files['taxi.top'].toString('latin1');
+    await waitFor(page, (t) => localStorage.getItem('holvikiituri:taxi.top') === t, table);
+    assert.equal(await page.evaluate(() => document.getElementById('line-field').hidden), true,
+      'no field outside line input');
+
+    // With the server stopped, a reload plays from the worker's files, table and all.
+    stopServer();
+    await page.goto(site.url);
+    const menu = await native('idle 3\n', typed.files['taxi.top']);
+    await expectPicture(page, menu.png, 'main menu offline');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Space');
+    await waitFor(page, () => window.holvikiituri.frames > 100);
+    assert.equal(await stored(page), table);
+
+    // The next version on the same address. Found in the middle of a game, it waits.
+    const { next } = await makeNextVersion(nextSiteDir);
+    await startServer({ '/': nextSiteDir }, site.port);
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+    });
+    await waitFor(page, async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
+    const framesThen = await page.evaluate(() => window.holvikiituri.frames);
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.equal(await page.evaluate(() => window.holvikiituri.version), firstVersion);
+    assert.ok(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null),
+      'the next version still waits');
+    assert.ok(await page.evaluate((f) => window.holvikiituri.frames > f + 250, framesThen),
+      'the game goes on');
+    // A reload between games takes it, and the table stays.
+    await page.reload();
+    await waitFor(page, (v) => window.holvikiituri.version === v && window.holvikiituri.draws > 0, next);
+    await expectPicture(page, menu.png, 'main menu of the next version');
+    assert.equal(await stored(page), table);
+    await page.closeAll();
+    stopServer();
+    site = null;
+  });
+
+  it('a laptop: a recording dropped on the picture replays and hands over to the keyboard', async () => {
+    await startServer({ '/': siteDir });
+    const script = await readFile(join(replayDir, 'level01.script'));
+    const intro = await native(script.toString('utf8'));
+    const frames = Number((await readFile(join(replayDir, 'expected.txt'), 'utf8')).match(/^level01 .*frames=(\d+)/m)[1]);
+    const page = await openPage(browser, Laptop);
+    await page.goto(site.url);
+    await waitFor(page, () => window.holvikiituri.draws > 0);
+    await Promise.all([
+      page.waitForNavigation(),
+      page.evaluate((bytes) => {
+        const data = new DataTransfer();
+        data.items.add(new File([new Uint8Array(bytes)], 'level01.script', { type: 'text/plain' }));
+        document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
+      }, [...script]),
+    ]);
+    await expectPicture(page, intro.png, 'intro of level 2', 60000);
+    assert.equal(await page.evaluate(() => window.holvikiituri.frames), frames);
+    await page.keyboard.press('Space');
+    await waitFor(page, (f) => window.holvikiituri.frames > f, frames);
+    // A reload starts afresh: the recording was played once.
+    await page.reload();
+    await waitFor(page, () => window.holvikiituri.draws > 0);
+    assert.equal(await page.evaluate(() => window.holvikiituri.frames), 0);
+    const menu = await native('idle 3\n');
+    await expectPicture(page, menu.png, 'main menu after the reload');
+    await page.closeAll();
+    stopServer();
+    site = null;
+  });
+});
