@@ -28,7 +28,9 @@ EM_JS(void, hk_page_keep_file, (const char* name, const char* shipped), {
   window.holvikiituri.keepFile(UTF8ToString(name), UTF8ToString(shipped));
 });
 EM_JS(void, hk_page_save_files, (), { window.holvikiituri.saveFiles(); });
-EM_JS(void, hk_page_line_input, (bool on), { window.holvikiituri.lineInput(on); });
+EM_JS(void, hk_page_awaiting, (const char* what), {
+  window.holvikiituri.setAwaiting(UTF8ToString(what));
+});
 EM_JS(void, hk_page_end, (), { window.holvikiituri.finish(); });
 EM_JS(void, hk_page_error, (const char* text), { window.holvikiituri.error(UTF8ToString(text)); });
 // clang-format on
@@ -76,6 +78,10 @@ EMSCRIPTEN_KEEPALIVE void hk_web_key(void* backend, const char* name) {
   static_cast<WebBackend*>(backend)->PressKey(name);
 }
 
+EMSCRIPTEN_KEEPALIVE void hk_web_control(void* backend, const char* name, int down) {
+  static_cast<WebBackend*>(backend)->HoldControl(name, down != 0);
+}
+
 }  // extern "C"
 
 WebBackend::WebBackend()
@@ -105,6 +111,10 @@ bool WebBackend::KeyDown(const BrowserKey& key) {
 
 void WebBackend::TypeCharacter(std::uint8_t code) {
   if (lineInput_) keys_.push_back(InputItem::Character(code));
+}
+
+void WebBackend::HoldControl(std::string_view name, bool down) {
+  if (down) PressKey(name);
 }
 
 void WebBackend::PressKey(std::string_view name) {
@@ -187,7 +197,7 @@ void WebBackend::paceFrame(double seconds) {
 }
 
 void WebBackend::setLineInput(bool on) {
-  if (on != lineInput_) hk_page_line_input(on);
+  if (on != lineInput_) hk_page_awaiting(on ? "line" : "choice");
   lineInput_ = on;
 }
 

@@ -48,6 +48,8 @@ class WebBackend : public Backend {
   void TypeCharacter(std::uint8_t code);
   // A key by its input-script name ("enter", "backspace"), from the page's own controls.
   void PressKey(std::string_view name);
+  // One of the page's touch controls held down or let go, by the same names.
+  void HoldControl(std::string_view name, bool down);
 
  private:
   void presentIfDue();

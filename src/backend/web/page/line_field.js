@@ -74,7 +74,9 @@
     if (on) setTimeout(() => { if (on) field.focus({ preventScroll: true }); }, 0);
   });
 
-  page.lineInput = function (reading) {
+  page.followAwaiting((what) => {
+    const reading = what === 'line';
+    if (reading === on) return;
     on = reading;
     composed = [];
     field.value = '';
@@ -85,6 +87,6 @@
       field.blur();
       field.hidden = true;
     }
-  };
+  });
   page.lineField = field;
 })();

@@ -1,4 +1,4 @@
-// The page around the game: the canvas and its scale, sound, the files kept in the browser's
+// The page around the game: the canvas, sound, the files kept in the browser's
 // storage, the buttons, messages and error reports, and the start of the program (with
 // ?play=URL, an input script replayed before the keyboard takes over). The game's backend
 // (web_backend.cpp) calls the functions of window.holvikiituri.
@@ -42,23 +42,13 @@
   window.addEventListener('error', (e) => showError(e.message || 'error'));
   window.addEventListener('unhandledrejection', (e) => showError(String(e.reason)));
 
-  // The largest whole multiple of 640 x 480 device pixels that fits, letterboxed on black.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / Width,
-                                                  stage.clientHeight * ratio / Height)));
-    canvas.style.width = (Width * scale / ratio) + 'px';
-    canvas.style.height = (Height * scale / ratio) + 'px';
-  }
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
-  fit();
-
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(() => {});
+    } else {
+      // With the touch controls shown, the whole page, or there would be nothing to touch.
+      const whole = document.body.classList.contains('touch') ? document.documentElement : stage;
+      if (whole.requestFullscreen) whole.requestFullscreen().catch(() => {});
     }
   }
 
@@ -83,9 +73,25 @@
     requestAnimationFrame(tick);
   };
 
+  // What the game waits for, as the backend says: 'nothing', 'choice' (a menu), 'go-on' (a
+  // screen to read), 'line' (a typed line), 'flight' or 'replay'. The page's parts follow it.
+  page.awaiting = 'nothing';
+  const awaitingFollowers = [];
+  page.followAwaiting = (follower) => awaitingFollowers.push(follower);
+  page.setAwaiting = function (what) {
+    page.awaiting = what;
+    for (const follower of awaitingFollowers) follower(what);
+  };
+
   // A key by its input-script name ("enter", "up", "q"), as the page's own controls press it.
   page.pressKey = function (name) {
     if (module !== null) module.ccall('hk_web_key', null, ['number', 'string'], [page.backend, name]);
+  };
+  // One of the page's controls (touch or controller) held down or let go, by the same names.
+  page.control = function (name, down) {
+    if (module !== null) {
+      module.ccall('hk_web_control', null, ['number', 'string', 'number'], [page.backend, name, down ? 1 : 0]);
+    }
   };
 
   page.draw = function (address) {
@@ -95,6 +101,7 @@
                             Width, Height);
     }
     context.putImageData(image, 0, 0);
+    if (page.onDrawn) page.onDrawn();
     page.draws += 1;
     if (page.firstDrawn === null) page.firstDrawn = performance.now();
   };
