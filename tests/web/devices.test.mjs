@@ -77,6 +77,58 @@ async function composeText(page, steps) {
   await session.detach();
 }
 
+// Fingers on the touch screen, each by its own id, as the Chrome DevTools protocol puts them.
+async function touchScreen(page) {
+  const session = await page.createCDPSession();
+  const down = new Map();
+  const points = () => [...down].map(([id, [x, y]]) => ({ id, x, y }));
+  const send = (type, touchPoints) => session.send('Input.dispatchTouchEvent', { type, touchPoints });
+  return {
+    async press(id, [x, y]) { down.set(id, [x, y]); await send('touchStart', points()); },
+    async slide(id, [x, y]) { down.set(id, [x, y]); await send('touchMove', points()); },
+    async lift(id) {
+      const [x, y] = down.get(id);
+      down.delete(id);
+      await send('touchEnd', [{ id, x, y }]);
+    },
+    async tap(at) { await this.press(99, at); await this.lift(99); },
+    detach: () => session.detach(),
+  };
+}
+
+// Where the picture and the touch controls shown are, in CSS px.
+function layout(page) {
+  return page.evaluate(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const picture = [...document.querySelectorAll('#stage canvas')].find((c) => !c.hidden);
+    const controls = [...document.querySelectorAll('#touch [data-key]')]
+      .filter((e) => e.getClientRects().length > 0)
+      .map((e) => ({ key: e.dataset.key, name: e.getAttribute('aria-label'), ...box(e) }));
+    return { picture: box(picture), controls, width: innerWidth, height: innerHeight };
+  });
+}
+
+const centre = (box) => [box.left + box.width / 2, box.top + box.height / 2];
+const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+// The controls shown are `keys`, each with a name, at least 44 CSS px, on the screen, apart
+// from one another and off the picture.
+function expectControls(l, keys, what) {
+  assert.deepEqual(l.controls.map((c) => c.key).sort(), [...keys].sort(), what);
+  for (const c of l.controls) {
+    assert.ok(c.name && c.name.length > 1, `${what}: ${c.key} has a name`);
+    assert.ok(c.width >= 44 && c.height >= 44, `${what}: ${c.key} is ${c.width} x ${c.height}`);
+    assert.ok(c.left >= 0 && c.top >= 0 && c.right <= l.width && c.bottom <= l.height, `${what}: ${c.key} on the screen`);
+    assert.ok(!meet(c, l.picture), `${what}: ${c.key} off the picture`);
+    for (const d of l.controls) assert.ok(c === d || !meet(c, d), `${what}: ${c.key} apart from ${d.key}`);
+  }
+}
+
+const control = (l, key) => centre(l.controls.find((c) => c.key === key));
+
 const stored = (page) => page.evaluate(() => localStorage.getItem('holvikiituri:taxi.top'));
 const waitFor = (page, fn, arg, timeout = 30000) => page.waitForFunction(fn, { timeout, polling: 50 }, arg);
 
@@ -96,7 +148,7 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     await rm(madeDir, { recursive: true, force: true });
   });
 
-  it('a phone: a name from a phone keyboard, then offline, then the next version between games', async () => {
+  it('a phone: a name from a phone keyboard, offline, the next version between games', async () => {
     await startServer({ '/': siteDir, '/made/': madeDir, '/replays/': replayDir });
     const page = await openPage(browser, Phone);
     // The worker takes the first visit as it is; its files are then kept.
@@ -152,6 +204,62 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     await waitFor(page, (v) => window.holvikiituri.version === v && window.holvikiituri.draws > 0, next);
     await expectPicture(page, menu.png, 'main menu of the next version');
     assert.equal(await stored(page), table);
+    await page.closeAll();
+    stopServer();
+    site = null;
+  });
+
+  it('a tablet: touch controls standing and lying, a controller starts a game and flies it', async () => {
+    await startServer({ '/': siteDir });
+    const page = await openPage(browser, Tablet);
+    // The Gamepad API's objects as the page reads them: a controller with the standard mapping
+    // in the first slot, and room for one without it.
+    await page.evaluateOnNewDocument(() => {
+      const pad = (id, mapping, index) => ({
+        id, index, mapping, connected: true, timestamp: 0, axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      });
+      const pads = [pad('Test pad (STANDARD GAMEPAD)', 'standard', 0), null, null, null];
+      window.testPads = { pads, pad };
+      navigator.getGamepads = () => pads;
+    });
+    await page.goto(site.url);
+    await waitFor(page, () => window.holvikiituri.draws > 0);
+    const fingers = await touchScreen(page);
+    let l = await layout(page);
+    await fingers.tap(centre(l.picture));
+    l = await layout(page);
+    expectControls(l, ['up', 'down', 'left', 'right', 'space'], 'portrait');
+    assert.ok(l.controls.every((c) => c.top >= l.picture.bottom), 'below the picture');
+    await page.setViewport({ ...Tablet, width: Tablet.height, height: Tablet.width });
+    l = await layout(page);
+    expectControls(l, ['up', 'down', 'left', 'right', 'space'], 'landscape');
+    await page.setViewport(Tablet);
+    await fingers.detach();
+
+    const button = async (index, ms = 100) => {
+      await page.evaluate((i) => { window.testPads.pads[0].buttons[i].pressed = true; }, index);
+      await new Promise((r) => setTimeout(r, ms));
+      await page.evaluate((i) => { window.testPads.pads[0].buttons[i].pressed = false; }, index);
+      await new Promise((r) => setTimeout(r, 100));
+    };
+    // The south button chooses "Aloita peli" and goes on from the level's start into flight.
+    await button(0);
+    assert.equal((await layout(page)).controls.length, 0, 'the controller hid the touch controls');
+    await button(0);
+    await waitFor(page, () => window.holvikiituri.frames > 20);
+    // The D-pad held for a second is a held key: it repeats.
+    await button(12, 1000);
+    const recorded = await page.evaluate(() => window.holvikiituri.recording());
+    const ups = [...recorded.matchAll(/^key up( (\d+))?$/gm)].reduce((n, m) => n + Number(m[2] || 1), 0);
+    assert.ok(ups >= 10 && ups <= 25, `${ups} up keys in a second`);
+    // One without the standard mapping is named as not supported.
+    await page.evaluate(() => {
+      window.testPads.pads[1] = window.testPads.pad('Odd stick', '', 1);
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
+    await waitFor(page, () => !document.getElementById('pad-note').hidden);
+    assert.match(await page.$eval('#pad-note', (e) => e.textContent), /Odd stick/);
     await page.closeAll();
     stopServer();
     site = null;

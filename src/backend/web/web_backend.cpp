@@ -78,6 +78,14 @@ EMSCRIPTEN_KEEPALIVE void hk_web_key(void* backend, const char* name) {
   static_cast<WebBackend*>(backend)->PressKey(name);
 }
 
+EMSCRIPTEN_KEEPALIVE void hk_web_pad(void* backend, int slot, unsigned buttons, int x, int y) {
+  static_cast<WebBackend*>(backend)->ReadPad(slot, buttons, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void hk_web_pad_gone(void* backend, int slot) {
+  static_cast<WebBackend*>(backend)->PadGone(slot);
+}
+
 EMSCRIPTEN_KEEPALIVE void hk_web_control(void* backend, const char* name, int down) {
   static_cast<WebBackend*>(backend)->HoldControl(name, down != 0);
 }
@@ -125,7 +133,20 @@ void WebBackend::PressKey(std::string_view name) {
   }
 }
 
+void WebBackend::ReadPad(int slot, std::uint32_t buttons, int stickX, int stickY) {
+  pads_.Read(slot, buttons, stickX, stickY, now(), keys_);
+}
+
+void WebBackend::PadGone(int slot) {
+  pads_.Gone(slot);
+}
+
+void WebBackend::queueRepeats() {
+  pads_.QueueRepeats(now(), keys_);
+}
+
 InputItem WebBackend::pollInput() {
+  queueRepeats();
   if (keys_.empty()) return {InputItem::Idle, 0, 0};
   const InputItem item = keys_.front();
   keys_.pop_front();
@@ -137,6 +158,7 @@ void WebBackend::waitForInput() {
   while (keys_.empty()) {
     presentIfDue();
     sleepFor(held_ ? HeldPictureWaitSeconds : KeyWaitSeconds);
+    queueRepeats();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/web/web_keys.hpp"
+#include "backend/web/web_pads.hpp"
 #include "platform/backend/backend.hpp"
 
 namespace hk {
@@ -50,12 +51,19 @@ class WebBackend : public Backend {
   void PressKey(std::string_view name);
   // One of the page's touch controls held down or let go, by the same names.
   void HoldControl(std::string_view name, bool down);
+  // A controller as the page read it this animation frame (web_pads.hpp), and one gone.
+  void ReadPad(int slot, std::uint32_t buttons, int stickX, int stickY);
+  void PadGone(int slot);
 
  private:
   void presentIfDue();
   void sleepFor(double seconds);
 
+  // The key events waiting for the game, with the repeats of held controls once they are due.
+  void queueRepeats();
+
   std::deque<InputItem> keys_;
+  WebPads pads_;
   bool lineInput_ = false;
 
   const Screen* screen_ = nullptr;
