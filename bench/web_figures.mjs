@@ -117,7 +117,7 @@ async function browserFigures() {
     await page.waitForFunction(() => window.holvikiituri.draws > 0, { timeout: 60000, polling: 50 });
     await page.touchscreen.tap(5, 5);  // the touch controls show
     await page.waitForFunction(() => window.holvikiituri.frames > 250, { timeout: 60000, polling: 50 });
-    const fill = await page.evaluate(() => window.holvikiituri.pictureScale);
+    const fill = await page.evaluate(() => window.holvikiituri.pictureFill);
     const sample = async () => {
       const { metrics } = await session.send('Performance.getMetrics');
       const busy = metrics.find((m) => m.name === 'TaskDuration').value;
@@ -150,7 +150,7 @@ const web = await browserFigures();
 const node = await nodeFigures();
 
 console.log('== web figures');
-const fillText = web.fill ? `${web.fill.whole ? 'whole' : 'sharp'} fill at ${web.fill.scale.toFixed(3)}` : 'no fill';
+const fillText = web.fill ? `${web.fill.smooth ? 'a sharp fill' : 'a whole multiple'}, ${web.fill.w} x ${web.fill.h} device px` : 'no fill';
 console.log(`headless Chromium, an emulated phone (390 x 844 CSS px, 3 device px to one, ${fillText}, touch controls shown)`);
 console.log(`${web.seconds.toFixed(2)} s of flight: ${web.framesPerSecond.toFixed(1)} frames/s (target 250 ± 2 %)`);
 console.log(`main-thread CPU while flying: ${(100 * web.cpu).toFixed(1)} % of a core (target at most 10 %)`);

@@ -28,7 +28,7 @@ function(hk_web_module target dir)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME holvikiituri RUNTIME_OUTPUT_DIRECTORY ${dir})
   target_link_options(${target} PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sTOTAL_STACK=1048576
-    "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording,_hk_web_cp437,_hk_web_type,_hk_web_key,_hk_web_control,_hk_web_pad,_hk_web_pad_gone,_malloc,_free"
+    "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording,_hk_web_cp437,_hk_web_type,_hk_web_key,_hk_web_control,_hk_web_pad,_hk_web_pad_gone,_hk_web_fill,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString,ccall"
     "--embed-file=${CMAKE_SOURCE_DIR}/data/taxi.top@/shipped/taxi.top")
 endfunction()

@@ -90,8 +90,8 @@ class SoakPlayer : public hk::Backend {
       std::fflush(stdout);
     }
   }
-  void setLineInput(bool on) override {
-    if (!on) return;
+  void setAwaiting(hk::Awaiting what) override {
+    if (what != hk::Awaiting::Line) return;
     if (g_.menuCursor == 4) {
       ++f_.passwordEntries;
     } else {

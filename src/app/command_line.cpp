@@ -8,6 +8,10 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/surface/palettes.hpp"
+#include "platform/surface/picture_fill.hpp"
+#include "platform/text/catalogue.hpp"
+
 namespace hk {
 
 namespace {
@@ -29,7 +33,25 @@ struct RangeAndFolder {  // a frame range FIRST..LAST (also "--opt=FIRST..LAST")
   FrameRange Options::*range;
   std::string Options::*folder;
 };
-using Argument = std::variant<Switch, FileName, WholeNumber, RangeAndFolder>;
+struct LanguageCode {  // the code of a language the game has a catalogue for
+  std::string Options::*field;
+};
+struct OneOf {  // one word of a list (the words, comma-separated, come from `list`)
+  std::string Options::*field;
+  bool (*known)(std::string_view word);
+  std::string (*list)();
+};
+using Argument = std::variant<Switch, FileName, WholeNumber, RangeAndFolder, LanguageCode, OneOf>;
+
+bool IsPalette(std::string_view name) {
+  return FindPalette(name) != nullptr;
+}
+bool IsFillMode(std::string_view name) {
+  return FillModeNamed(name).has_value();
+}
+std::string FillModeList() {
+  return "whole, sharp";
+}
 
 struct OptionRow {
   std::string_view name;
@@ -44,7 +66,17 @@ constexpr OptionRow OptionRows[] = {
     {"--fullscreen", "", Switch{&Options::fullscreen}, "", "start in fullscreen"},
     {"--scale", "", WholeNumber{&Options::scale, 1, MaxScale}, "N",
      "window scale factor, a whole number from 1 to 100"},
+    {"--fill", "", OneOf{&Options::fill, IsFillMode, FillModeList}, "MODE",
+     "how the picture fills the window: whole (whole multiples\n"
+     "only) or sharp (by default: the whole screen, sharply)"},
+    {"--palette", "", OneOf{&Options::palette, IsPalette, PaletteNameList}, "NAME",
+     "the colours shown: standard, red-green (for red-green\n"
+     "colour blindness) or contrast"},
     {"--mute", "", Switch{&Options::mute}, "", "no sound"},
+    {"--language", "", LanguageCode{&Options::language}, "CODE",
+     "the language of the texts: fi or en (by default the\n"
+     "system's, as LANGUAGE, LC_ALL, LC_MESSAGES, LANG say;\n"
+     "fi with --headless)"},
     {"--record", "", FileName{&Options::recordFile}, "FILE",
      "play, and write every input to FILE as an input script"},
     {"--play", "", FileName{&Options::playFile}, "FILE",
@@ -149,6 +181,30 @@ class OptionReader {
       return fail(" needs a folder after the range");
     }
     options_.*r.folder = argv_[next_++];
+    return true;
+  }
+
+  bool operator()(const OneOf& o) {
+    std::string_view word;
+    if (!value(word)) return false;
+    if (!o.known(word))
+      return fail(" needs one of " + o.list() + ", not \"" + std::string(word) + "\"");
+    options_.*o.field = std::string(word);
+    return true;
+  }
+
+  bool operator()(const LanguageCode& l) {
+    std::string_view code;
+    if (!value(code)) return false;
+    if (!FindCatalogue(code)) {
+      std::string codes;
+      for (const Catalogue& catalogue : Catalogues()) {
+        codes += codes.empty() ? "" : ", ";
+        codes += catalogue.language();
+      }
+      return fail(" needs one of " + codes + ", not \"" + std::string(code) + "\"");
+    }
+    options_.*l.field = std::string(code);
     return true;
   }
 

@@ -12,6 +12,9 @@ struct Options {
   bool fullscreen = false;
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool mute = false;
+  std::string fill;              // --fill: "whole" or "sharp"; "" for sharp
+  std::string palette;           // --palette: a palette's name; "" for the standard one
+  std::string language;          // --language: a catalogue's code; "" for the system's
   std::string playFile;          // --play
   std::string recordFile;        // --record
   std::string dumpScreen;        // --dump-screen (headless)

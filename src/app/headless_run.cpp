@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "backend/headless/headless_backend.hpp"
 #include "input/script.hpp"
 #include "inspect/dumps.hpp"
@@ -40,6 +41,7 @@ int RunHeadless(const Options& options) {
   }
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<Services>(*backend);
+  ApplyOptions(*services, options);
   auto g = std::make_unique<GameState>();
   ScreenId running = ScreenId::ProgramStart;
   if (frames) frames->watch(*g, *services, running);
@@ -65,6 +67,20 @@ int RunHeadless(const Options& options) {
     status = ExitErrorReport;
   }
   return status;
+}
+
+HeadlessEnd PlayHeadless(Script script, FileStore& files) {
+  HeadlessEnd end;
+  end.state = std::make_unique<GameState>();
+  end.backend = std::make_unique<HeadlessBackend>(std::move(script));
+  end.services = std::make_unique<Services>(*end.backend, files);
+  try {
+    end.waiting = runProgram(*end.state, *end.services).waiting;
+  } catch (const ErrorReport& report) {
+    end.errorNumber = report.number();
+    end.error = report.what();
+  }
+  return end;
 }
 
 }  // namespace hk

@@ -12,6 +12,7 @@
 
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "backend/web/web_backend.hpp"
 #include "input/recorder.hpp"
 #include "input/recording_backend.hpp"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
 
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<hk::Services>(recorded);
+  hk::ApplyOptions(*services, *options);
   auto g = std::make_unique<hk::GameState>();
   try {
     hk::runProgram(*g, *services);

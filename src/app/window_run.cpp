@@ -1,12 +1,17 @@
 #include "app/window_run.hpp"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "app/chosen_language.hpp"
+#include "app/config_files.hpp"
 #include "app/exit_status.hpp"
+#include "app/run_options.hpp"
 #include "app/taxi_icon.hpp"
 #include "backend/sdl/message_box.hpp"
 #include "backend/sdl/sdl_backend.hpp"
@@ -16,6 +21,7 @@
 #include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/services.hpp"
+#include "platform/surface/palettes.hpp"
 #include "platform/text/printable_text.hpp"
 #include "program/dispatcher.hpp"
 
@@ -67,12 +73,21 @@ int RunInWindow(const Options& options) {
     recorder = std::make_unique<InputRecorder>(recordFile);
   }
 
+  // The player's settings: the command line's, then the configuration folder's.
+  const std::optional<std::filesystem::path> config =
+      ConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   WindowOptions window;
   window.scale = options.scale;
   window.fullscreen = options.fullscreen;
   window.mute = options.mute;
   window.icon = TaxiIcon(WindowIconScale);
   window.iconSize = IconBaseSize * WindowIconScale;
+  window.keys = LoadControls(config, std::cerr);
+  window.colours = FindPalette(options.palette.empty() ? "standard" : options.palette)->colours;
+  window.fill = FillModeNamed(options.fill).value_or(FillMode::Sharp);
+  window.words = &ChosenCatalogue(options);
+  window.volume = LoadVolume(config);
+  window.helpHint = FirstStart(config);
   std::unique_ptr<SdlBackend> backend;
   try {
     backend = std::make_unique<SdlBackend>(window);
@@ -106,6 +121,7 @@ int RunInWindow(const Options& options) {
 
   // The services hold the whole surface; keep them off the stack.
   auto services = std::make_unique<Services>(*top);
+  ApplyOptions(*services, options);
   auto g = std::make_unique<GameState>();
   try {
     runProgram(*g, *services);
@@ -119,6 +135,7 @@ int RunInWindow(const Options& options) {
     recordingLost();
     return ExitErrorReport;
   }
+  if (backend->volume() != window.volume) SaveVolume(config, backend->volume());
   backend->Close();
   return recordingLost() ? ExitErrorReport : ExitDone;
 }

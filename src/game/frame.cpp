@@ -11,6 +11,8 @@
 #include "levels/levels.hpp"
 #include "platform/keys/keyboard.hpp"
 #include "platform/keys/keys.hpp"
+#include "platform/text/catalogue.hpp"
+#include "platform/text/text_field.hpp"
 #include "platform/text/text_grid.hpp"
 
 namespace hk {
@@ -51,20 +53,21 @@ Flow applyKey(GameState& g, Services& s, const KeyCode& key) {
   return Flow::Continue;
 }
 
-void printStatus(const GameState& g, Screen& sc) {
+void printStatus(const GameState& g, Screen& sc, const Catalogue& words) {
   MoveTextCursor(sc, 1, 1);
-  PrintText(sc, "Taksit:");
+  PrintText(sc, Translated(words, "Taksit:"));
   PrintNumber(sc, g.taxisLeft);
   EndLine(sc);
   MoveTextCursor(sc, 2, 1);
-  PrintText(sc, "Rahaa :");
+  PrintText(sc, Translated(words, "Rahaa :"));
   PrintNumber(sc, g.money);
-  PrintText(sc, "mk   ");
+  // Blanks after the unit wipe the digits of a longer number printed before.
+  PrintInField(sc, Translated(words, "mk"), 5);
   EndLine(sc);
   MoveTextCursor(sc, 2, 50);
-  PrintText(sc, "Mittari:");
+  PrintText(sc, Translated(words, "Mittari:"));
   PrintNumber(sc, g.meter);
-  PrintText(sc, "mk   ");
+  PrintInField(sc, Translated(words, "mk"), 5);
   EndLine(sc);
 }
 
@@ -110,11 +113,15 @@ Flow playFrame(GameState& g, Services& s) {
   g.liftThrust = 0.01f;
 
   // The status lines come before the test, so the frame that ends the game shows no taxi left.
-  printStatus(g, sc);
+  printStatus(g, sc, s.catalogue);
   if (g.taxisLeft == 0) return Flow::GameOver;
 
   MoveTextCursor(sc, 1, 50);
-  PrintText(sc, g.passengerAboard == 0 ? "- Hei taksi!!!   " : "- Haluan Yl\x94s!   ");
+  // The passenger's words; each wipes the other.
+  PrintInField(
+      sc,
+      g.passengerAboard == 0 ? Translated(s, "- Hei taksi!!!") : Translated(s, "- Haluan Yl\x94s!"),
+      17);
   EndLine(sc);
 
   // Erased before the key: the take-off probe reads the screen with the legs and feet wiped.
@@ -146,6 +153,7 @@ Flow playFrame(GameState& g, Services& s) {
 
 ScreenId runPlay(GameState& g, Services& s, bool newLevel) {
   if (newLevel) applyLevelStartValues(g);
+  s.keyboard.Await(Awaiting::Flight);
   Flow flow;
   do {
     flow = playFrame(g, s);

@@ -5,16 +5,18 @@
 #include "core/colours.hpp"
 #include "core/screen_id.hpp"
 #include "levels/passwords.hpp"
+#include "platform/text/catalogue.hpp"
+#include "platform/text/text_field.hpp"
 #include "platform/text/text_grid.hpp"
 
 namespace hk {
 namespace {
 
 // "RATA" and the level number, and the level's password taken from the table.
-void showLevelTitle(GameState& g, Screen& sc) {
+void showLevelTitle(GameState& g, Screen& sc, const Catalogue& words) {
   sc.SetTextColour(White);
   MoveTextCursor(sc, 12, 32);
-  PrintText(sc, "RATA");
+  PrintText(sc, Translated(words, "RATA"));
   PrintNumber(sc, g.level);
   EndLine(sc);
   // A level without a password (none in play) leaves the old one standing.
@@ -27,9 +29,10 @@ bool showPasswordAndWait(GameState& g, Services& s) {
   Screen& sc = s.screen;
   sc.SetTextColour(Red);
   MoveTextCursor(sc, 14, 22);
-  PrintText(sc, "Salasana:        ");
+  PrintInField(sc, Translated(s, "Salasana:"), 17);
   PrintText(sc, g.password);
   EndLine(sc);
+  s.keyboard.Await(Awaiting::GoOn);
   if (!s.keyboard.WaitFor(' ')) return false;
   sc.ClearScreen();
   return true;
@@ -45,7 +48,7 @@ ScreenId runLevelStart(GameState& g, Services& s) {
     g.money = g.money + g.meter;
     return ScreenId::Completion;
   }
-  showLevelTitle(g, s.screen);
+  showLevelTitle(g, s.screen, s.catalogue);
   g.boxInsetX = 0.0f;
   g.boxInsetY = 0.0f;
   if (!showPasswordAndWait(g, s)) return ScreenId::Stopped;
@@ -75,7 +78,7 @@ ScreenId runCrash(GameState& g, Services& s) {
   g.box2InsetX = 630.0f;
   g.box2InsetY = 0.0f;
 
-  showLevelTitle(g, s.screen);
+  showLevelTitle(g, s.screen, s.catalogue);
   if (!showPasswordAndWait(g, s)) return ScreenId::Stopped;
   return ScreenId::PlayResume;
 }

@@ -20,6 +20,7 @@ InputItem ReplayBackend::pollInput() {
     }
     // The script is used up: the live input takes over at this very poll.
     script_.reset();
+    inner().setAwaiting(awaiting_);
   }
   return inner().pollInput();
 }
@@ -30,6 +31,11 @@ void ReplayBackend::waitForInput() {
     return;
   }
   inner().sleepUntil(inner().now() + ReplayedWaitSeconds);
+}
+
+void ReplayBackend::setAwaiting(Awaiting what) {
+  awaiting_ = what;
+  inner().setAwaiting(script_ ? Awaiting::Replay : what);
 }
 
 double ReplayBackend::secondsSinceMidnight() {

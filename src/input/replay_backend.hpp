@@ -12,16 +12,22 @@ namespace hk {
 
 class ReplayBackend : public BackendRelay {
  public:
-  ReplayBackend(Backend& live, Script script) : BackendRelay(live), script_(std::move(script)) {}
+  ReplayBackend(Backend& live, Script script) : BackendRelay(live), script_(std::move(script)) {
+    live.setAwaiting(Awaiting::Replay);
+  }
 
   InputItem pollInput() override;
   void waitForInput() override;
   double secondsSinceMidnight() override;
+  // While the script plays the live backend hears that a replay runs; what the game waits for
+  // reaches it when the keyboard takes over.
+  void setAwaiting(Awaiting what) override;
 
   bool replaying() const { return script_.has_value(); }
 
  private:
   std::optional<ScriptPlayer> script_;
+  Awaiting awaiting_ = Awaiting::Nothing;  // what the game waits for now
 };
 
 }  // namespace hk

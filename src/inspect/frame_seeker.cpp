@@ -1,10 +1,7 @@
 #include "inspect/frame_seeker.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <utility>
 
 #include "input/script_player.hpp"
@@ -18,23 +15,6 @@
 namespace hk {
 
 namespace {
-
-std::string ReadScores() {
-  std::ifstream in(HighScoreFileName, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Empty bytes stand for no file at all (the program then stops with its error report).
-void WriteScores(const std::string& bytes) {
-  if (bytes.empty()) {
-    std::remove(HighScoreFileName);
-    return;
-  }
-  std::ofstream(HighScoreFileName, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // The surface as runs of one colour: a byte of colour, a byte of length - 1. A screen of play
 // packs into a few kilobytes.
@@ -120,7 +100,7 @@ class FrameSeeker::Player : public Backend {
   void paceFrame(double) override {
     if (firstRun_ && ++framesOfPlay_ % seeker_.snapshotEvery_ == 0) keepSnapshot();
   }
-  void setLineInput(bool) override {}
+  void setAwaiting(Awaiting) override {}
 
   // The program ended its own way: the last frame ends with it.
   void finish(ScreenId waiting) {
@@ -146,7 +126,7 @@ class FrameSeeker::Player : public Backend {
     s.random = services_->random;
     const std::span<const Probe> read = seeker_.probes_->probes();
     s.probes.assign(read.begin(), read.end());
-    s.scores = ReadScores();
+    s.scores = seeker_.readScores();
   }
 
   FrameSeeker& seeker_;
@@ -163,7 +143,7 @@ class FrameSeeker::Player : public Backend {
 
 struct FrameSeeker::Run {
   Run(FrameSeeker& seeker, int polls, int stopAt, bool firstRun)
-      : player(seeker, polls, stopAt, firstRun), services(player) {}
+      : player(seeker, polls, stopAt, firstRun), services(player, seeker.files_) {}
   Player player;
   Services services;
   ScreenId running = ScreenId::ProgramStart;
@@ -223,10 +203,10 @@ void FrameSeeker::play(const Snapshot* from, int stopAt) {
     s.screen.cursorColumn = from->cursorColumn;
     s.random = from->random;
     for (const Probe& p : from->probes) probes_->record(p.x, p.y, p.colour, p.rule);
-    WriteScores(from->scores);
+    writeScores(from->scores);
   } else {
     *g_ = GameState{};
-    WriteScores(scores_);
+    writeScores(scores_);
   }
   s.screen.SetProbeLog(probes_.get());
   run_->player.watch(*g_, s, run_->running);
@@ -239,6 +219,20 @@ void FrameSeeker::play(const Snapshot* from, int stopAt) {
     run_->player.finish(end.waiting);
   } catch (const ErrorReport& report) {
     if (firstRun) error_ = report.what();
+  }
+}
+
+std::string FrameSeeker::readScores() const {
+  const std::string* bytes = files_.Find(HighScoreFileName);
+  return bytes != nullptr ? *bytes : std::string();
+}
+
+// Empty bytes stand for no file at all (the program then stops with its error report).
+void FrameSeeker::writeScores(const std::string& bytes) {
+  if (bytes.empty()) {
+    files_.Remove(HighScoreFileName);
+  } else {
+    files_.Put(HighScoreFileName, bytes);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "core/screen_id.hpp"
 #include "input/script.hpp"
 #include "platform/backend/backend.hpp"
+#include "platform/files/memory_files.hpp"
 #include "platform/random/random_numbers.hpp"
 #include "platform/surface/probe_log.hpp"
 #include "platform/surface/screen.hpp"
@@ -38,9 +39,9 @@ class FrameSeeker {
   // Frames past this many are not kept (the dump files have six digits).
   static constexpr int MaxFrames = 999999;
 
-  // Plays `script` through; taxi.top in the working directory holds `scores` at the program's
-  // start (and at every return to an earlier point). `snapshotEvery`: frames of play between
-  // two snapshots.
+  // Plays `script` through; the runs have a taxi.top of their own in memory, which holds
+  // `scores` at the program's start (and at every return to an earlier point). `snapshotEvery`:
+  // frames of play between two snapshots.
   FrameSeeker(const Script& script, std::string scores, int snapshotEvery = 500);
   ~FrameSeeker();
   FrameSeeker(const FrameSeeker&) = delete;
@@ -80,10 +81,13 @@ class FrameSeeker {
   // Plays from `from` (nullptr: the program's start) until poll `stopAt` + 1 is asked for (or
   // to the end with stopAt < 0, keeping snapshots and summaries on the way).
   void play(const Snapshot* from, int stopAt);
+  std::string readScores() const;
+  void writeScores(const std::string& bytes);
 
   std::vector<InputItem> polls_;
   std::vector<std::pair<int, double>> clocks_;  // (polls taken, clock from then on)
   std::string scores_;
+  MemoryFiles files_;  // the runs' taxi.top
   int snapshotEvery_;
   std::vector<FrameSummary> summaries_;
   std::vector<Snapshot> snapshots_;

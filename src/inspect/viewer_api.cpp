@@ -1,11 +1,9 @@
 // The frame viewer's side of the page's module: viewer.html hands it an input script, and then
 // asks for any frame of it (frame_seeker.hpp): the picture as colour indices, the frame's state
 // dump as --dump-frames writes it, the state of the frame before, the key of each frame and
-// where the crashes, landings and level starts are. The program runs in /viewer of the module's
-// file system, with the shipped high-score table; the game page's own files are not touched.
+// where the crashes, landings and level starts are. The runs keep a taxi.top of their own in
+// memory, seeded with the shipped table; the game page's own files are not touched.
 #include <emscripten.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -23,7 +21,6 @@
 
 namespace {
 
-constexpr char ViewerFolder[] = "/viewer";
 constexpr char ShippedScores[] = "/shipped/taxi.top";
 
 // What a frame starts, for the viewer's jumps: one bit each.
@@ -73,11 +70,6 @@ EMSCRIPTEN_KEEPALIVE int hk_viewer_load(const char* text, int length) {
   viewer.error.clear();
   hk::Script script;
   if (!hk::ParseScript(std::string(text, static_cast<std::size_t>(length)), script, viewer.error)) {
-    return -1;
-  }
-  mkdir(ViewerFolder, 0755);
-  if (chdir(ViewerFolder) != 0) {
-    viewer.error = "no folder for the replay";
     return -1;
   }
   viewer.seeker = std::make_unique<hk::FrameSeeker>(script, ReadAll(ShippedScores));

@@ -107,15 +107,15 @@ ScreenId checkHighScores(GameState& g, Services& s) {
     g.newRank = static_cast<float>(rank);
 
     s.screen.ClearScreen();
-    drawTitleBanner(s.screen);
+    drawTitleBanner(s.screen, s.catalogue);
     s.screen.SetTextColour(Blue);
     MoveTextCursor(s.screen, 8, 20);
-    PrintText(s.screen, "P\x84\x84sit listoille!!!");
+    PrintText(s.screen, Translated(s, "P\x84\x84sit listoille!!!"));
     EndLine(s.screen);
     s.screen.SetTextColour(White);
     MoveTextCursor(s.screen, 10, 20);
     std::optional<LineText> typed =
-        ReadLine(s.screen, s.keyboard, ReadLineOptions{"Anna nimesi", true, true});
+        ReadLine(s.screen, s.keyboard, ReadLineOptions{Translated(s, "Anna nimesi"), true, true});
     if (!typed) return ScreenId::Stopped;
 
     addEntry(g, s.file, storableName(typed->view()));

@@ -2,6 +2,7 @@
 
 #include "core/colours.hpp"
 #include "core/screen_id.hpp"
+#include "platform/text/text_field.hpp"
 #include "platform/text/text_grid.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_lines.hpp"
@@ -16,21 +17,22 @@ ScreenId showFinalScreen(GameState& g, Services& s, int headlineColumn, std::str
   s.screen.SetTextColour(White);
   screens::printLine(s.screen, White, 10, headlineColumn, headline);
   MoveTextCursor(s.screen, 12, 27);
-  PrintText(s.screen, "Ker\x84tyt rahat: ");
+  PrintInField(s.screen, Translated(s, "Ker\x84tyt rahat:"), 15);
   PrintNumber(s.screen, g.money);
-  PrintText(s.screen, "mk");
+  PrintText(s.screen, Translated(s, "mk"));
   EndLine(s.screen);
+  s.keyboard.Await(Awaiting::GoOn);
   return s.keyboard.WaitFor(' ') ? ScreenId::CheckHighScores : ScreenId::Stopped;
 }
 
 }  // namespace
 
 ScreenId showGameOver(GameState& g, Services& s) {
-  return showFinalScreen(g, s, 30, "G A M E  O V E R");
+  return showFinalScreen(g, s, 30, Translated(s, "G A M E  O V E R"));
 }
 
 ScreenId showCompletion(GameState& g, Services& s) {
-  return showFinalScreen(g, s, 20, "Onneksi olkoon! P\x84\x84sit pelin l\x84pi!");
+  return showFinalScreen(g, s, 20, Translated(s, "Onneksi olkoon! P\x84\x84sit pelin l\x84pi!"));
 }
 
 }  // namespace hk

@@ -13,8 +13,9 @@ namespace hk {
 
 ScreenId runPasswordScreen(GameState& g, Services& s) {
   s.screen.ClearScreen();
-  drawTitleBanner(s.screen);
-  screens::printLine(s.screen, Yellow, 9, screens::FrontTextColumn, "Aseta salasana:");
+  drawTitleBanner(s.screen, s.catalogue);
+  screens::printLine(s.screen, Yellow, 9, screens::FrontTextColumn,
+                     Translated(s, "Aseta salasana:"));
   s.screen.SetTextColour(Red);
   MoveTextCursor(s.screen, 10, screens::FrontTextColumn);
   std::optional<LineText> item = ReadLine(s.screen, s.keyboard, ReadLineOptions{"", true, false});

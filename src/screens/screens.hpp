@@ -12,7 +12,8 @@ void programStart(GameState& g, Services& s);
 // clock and the title animation put back to its start.
 void preMenuReset(GameState& g, Services& s);
 
-void drawTitleBanner(Screen& screen);
+// The game's name in its frame of dashes, at the top of the menus and of the story.
+void drawTitleBanner(Screen& screen, const Catalogue& words);
 ScreenId runMainMenu(GameState& g, Services& s);
 ScreenId runSettingsScreen(GameState& g, Services& s);
 ScreenId runStoryScreen(GameState& g, Services& s);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/surface/screen.hpp"
+#include "platform/text/text_field.hpp"
 #include "platform/text/text_grid.hpp"
 
 namespace hk::screens {
@@ -18,12 +19,24 @@ inline void printLine(Screen& screen, int colour, int row, int column, std::stri
   EndLine(screen);
 }
 
-// The same with a number after the text.
-inline void printLineNumber(Screen& screen, int colour, int row, int column, std::string_view text,
+// A menu line: the marker ("  " or "> ") and the label.
+inline void printItem(Screen& screen, int colour, int row, int column, std::string_view marker,
+                      std::string_view label) {
+  screen.SetTextColour(colour);
+  MoveTextCursor(screen, row, column);
+  PrintText(screen, marker);
+  PrintText(screen, label);
+  EndLine(screen);
+}
+
+// A marker, a label in a field of `field` cells, and a number after it.
+inline void printItemNumber(Screen& screen, int colour, int row, int column,
+                            std::string_view marker, std::string_view label, int field,
                             float value) {
   screen.SetTextColour(colour);
   MoveTextCursor(screen, row, column);
-  PrintText(screen, text);
+  PrintText(screen, marker);
+  PrintInField(screen, label, field);
   PrintNumber(screen, value);
   EndLine(screen);
 }

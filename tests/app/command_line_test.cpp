@@ -32,6 +32,17 @@ TEST(CommandLine, AcceptsTheOptions) {
       {{"--fullscreen", "--mute"}, with([](Options& o) { o.fullscreen = o.mute = true; })},
       {{"--scale", "3"}, with([](Options& o) { o.scale = 3; })},
       {{"--scale=2"}, with([](Options& o) { o.scale = 2; })},
+      {{"--language", "en"}, with([](Options& o) { o.language = "en"; })},
+      {{"--language=fi"}, with([](Options& o) { o.language = "fi"; })},
+      {{"--fill", "whole", "--palette=red-green"}, with([](Options& o) {
+         o.fill = "whole";
+         o.palette = "red-green";
+       })},
+      {{"--headless", "--play", "x", "--palette", "contrast"}, with([](Options& o) {
+         o.headless = true;
+         o.playFile = "x";
+         o.palette = "contrast";
+       })},
       {{"--record", "out.script"}, with([](Options& o) { o.recordFile = "out.script"; })},
       {{"--play", "in.script"}, with([](Options& o) { o.playFile = "in.script"; })},
       {{"--play", "in.script", "--record", "more.script"}, with([](Options& o) {
@@ -85,6 +96,9 @@ TEST(CommandLine, AcceptsTheOptions) {
     EXPECT_EQ(o->fullscreen, c.expected.fullscreen) << shown;
     EXPECT_EQ(o->scale, c.expected.scale) << shown;
     EXPECT_EQ(o->mute, c.expected.mute) << shown;
+    EXPECT_EQ(o->language, c.expected.language) << shown;
+    EXPECT_EQ(o->fill, c.expected.fill) << shown;
+    EXPECT_EQ(o->palette, c.expected.palette) << shown;
     EXPECT_EQ(o->playFile, c.expected.playFile) << shown;
     EXPECT_EQ(o->recordFile, c.expected.recordFile) << shown;
     EXPECT_EQ(o->dumpScreen, c.expected.dumpScreen) << shown;
@@ -167,6 +181,14 @@ TEST(CommandLine, SaysExactlyWhatIsWrong) {
       {{"--dump-frames=1..2"}, "--dump-frames needs a folder after the range"},
       {{"--dump-frames", "1..2", ""}, "--dump-frames needs a folder after the range"},
       {{"--dump-frames", "--mute"}, "--dump-frames needs a value"},
+      // A language is a catalogue's code exactly: no locale name, no other case.
+      {{"--language", "de"}, "--language needs one of fi, en, not \"de\""},
+      {{"--language=en_GB"}, "--language needs one of fi, en, not \"en_GB\""},
+      {{"--language", "EN"}, "--language needs one of fi, en, not \"EN\""},
+      {{"--language"}, "--language needs a value"},
+      {{"--fill", "stretch"}, "--fill needs one of whole, sharp, not \"stretch\""},
+      {{"--palette=Contrast"},
+       "--palette needs one of standard, red-green, contrast, not \"Contrast\""},
       // Every word is read before help, version or the checks between options count.
       {{"--version", "--bogus"}, "unknown option --bogus (see --help)"},
       {{"--headless", "--bogus"}, "unknown option --bogus (see --help)"},

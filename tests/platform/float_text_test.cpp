@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "platform/compat/bit_cast.hpp"
 
@@ -87,6 +88,23 @@ const float EdgeFloats[] = {
     -0.5f,
     86399.99f,
     43521.12f,
+    // Where fixed and exponent form are as long, or one character apart: 1e-04 against
+    // 0.0001, 1e+05 against 100000, and whole numbers past the shortest digits.
+    0.001f,
+    0.0012f,
+    0.00012f,
+    10000.0f,
+    120000.0f,
+    1e15f,
+    1e16f,
+    1e17f,
+    123456790.0f,
+    8388607.5f,
+    4194303.75f,
+    // Subnormals: the smallest, the largest, and one with all its digits.
+    1.1754942e-38f,
+    7.0064923e-45f,
+    1.0005e-39f,
     std::numeric_limits<float>::infinity(),
     -std::numeric_limits<float>::infinity(),
     std::numeric_limits<float>::quiet_NaN(),
@@ -113,6 +131,17 @@ const double EdgeDoubles[] = {
     86399.999999999,
     5e-324,
     123456789012345680.0,
+    1e15,
+    1e16,
+    1e17,
+    0.0001,
+    1e-4 * 1.5,
+    1e100,
+    1e-100,
+    1.5e-300,
+    4503599627370495.5,
+    2.2250738585072004e-308,
+    1e-320,
     std::numeric_limits<double>::infinity(),
     std::numeric_limits<double>::quiet_NaN(),
 };
@@ -170,13 +199,79 @@ TEST(FloatText, DoublesAsTheStandardLibraryWritesThem) {
   }
 }
 
+// The text itself, for the toolchains that have no standard library to compare with: the
+// layouts at the switch between fixed and exponent form (the shorter one, fixed when both are
+// as long), whole numbers in full, subnormals, exponents of three digits, signed zero and NaN.
+TEST(FloatText, AwkwardValuesHaveTheirText) {
+  const struct {
+    double value;
+    bool single;
+    const char* shortest;
+    const char* fixed;
+  } cases[] = {
+      {0.001f, true, "0.001", "0.001"},
+      {0.0001f, true, "1e-04", "0.0001"},
+      {0.00012f, true, "0.00012", "0.00012"},
+      {10000.0f, true, "10000", "10000"},
+      {100000.0f, true, "1e+05", "100000"},
+      {120000.0f, true, "120000", "120000"},
+      {1e15f, true, "1e+15", "999999986991104"},
+      {123456792.0f, true, "123456792", "123456792"},
+      {1e10f, true, "1e+10", "10000000000"},
+      {3.4028235e38f, true, "3.4028235e+38", "340282346638528859811704183484516925440"},
+      {1e-45f, true, "1e-45", "0.000000000000000000000000000000000000000000001"},
+      {1.1754942e-38f, true, "1.1754942e-38", "0.000000000000000000000000000000000000011754942"},
+      {-0.0f, true, "-0", "-0"},
+      {-2.5f, true, "-2.5", "-2.5"},
+      {std::numeric_limits<float>::infinity(), true, "inf", "inf"},
+      {-std::numeric_limits<float>::infinity(), true, "-inf", "-inf"},
+      {std::numeric_limits<float>::quiet_NaN(), true, "nan", "nan"},
+      {-std::numeric_limits<float>::quiet_NaN(), true, "-nan", "-nan"},
+      {1e15, false, "1e+15", "1000000000000000"},
+      {1234567890123456.0, false, "1234567890123456", "1234567890123456"},
+      {1e23, false, "1e+23", "99999999999999991611392"},
+      {1e100, false, "1e+100", nullptr},
+      {1.5e-300, false, "1.5e-300", nullptr},
+      {5e-324, false, "5e-324", nullptr},
+      {0.1 + 0.2, false, "0.30000000000000004", "0.30000000000000004"},
+      {86399.999999999, false, "86399.999999999", "86399.999999999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shortest);
+    if (c.single) {
+      const auto v = static_cast<float>(c.value);
+      EXPECT_EQ(Ours(v, FloatForm::Shortest), c.shortest);
+      EXPECT_EQ(Ours(v, FloatForm::Fixed), c.fixed);
+    } else {
+      EXPECT_EQ(Ours(c.value, FloatForm::Shortest), c.shortest);
+      if (c.fixed != nullptr) {
+        EXPECT_EQ(Ours(c.value, FloatForm::Fixed), c.fixed);
+      }
+    }
+  }
+}
+
+// One character short of every layout's length gives nullptr, the length itself the whole text.
 TEST(FloatText, TooLittleRoomIsReported) {
+  const double doubles[] = {1234.0, 1e-7, 0.25, 1e300, 5e-324, -0.0};
+  const float floats[] = {1234.0f, 3.4028235e38f, 1e-45f, -1.5e-7f, 0.5f, 16777216.0f};
+  const std::numeric_limits<double> d;
+  const double specials[] = {d.infinity(), -d.infinity(), -d.quiet_NaN()};
+  auto check = [](auto v, FloatForm form) {
+    const std::string text = Ours(v, form);
+    std::string room(text.size(), '#');
+    EXPECT_EQ(WriteFloat(room.data(), room.data() + room.size() - 1, v, form), nullptr) << text;
+    char* end = WriteFloat(room.data(), room.data() + room.size(), v, form);
+    ASSERT_NE(end, nullptr) << text;
+    EXPECT_EQ(std::string(room.data(), end), text);
+  };
+  for (FloatForm form : {FloatForm::Shortest, FloatForm::Fixed}) {
+    for (double v : doubles) check(v, form);
+    for (double v : specials) check(v, form);
+    for (float v : floats) check(v, form);
+  }
   char buf[8];
-  EXPECT_EQ(WriteFloat(buf, buf + 3, 1234.0f), nullptr);
-  EXPECT_EQ(WriteFloat(buf, buf + 4, 1e-7), nullptr);  // "1e-07"
-  char* end = WriteFloat(buf, buf + 4, 1234.0f);
-  ASSERT_NE(end, nullptr);
-  EXPECT_EQ(std::string(buf, end), "1234");
+  EXPECT_EQ(WriteFloat(buf, buf, 0.0f), nullptr);
 }
 
 struct ReadOutcome {
@@ -244,7 +339,7 @@ TEST(FloatText, ReadsFixedDecimalsAsTheStandardLibraryDoes) {
       "365510704342711559699508093042880177904174497792",
       std::string(400, '9'),
       std::string(1000, '1') + "." + std::string(1000, '1'),
-      "1" + std::string(900, '0') + ".5e10",
+      std::string("1") + std::string(900, '0') + ".5e10",
   };
   for (const std::string& text : cases) ExpectSameRead(text, failures);
 
@@ -264,6 +359,84 @@ TEST(FloatText, ReadsFixedDecimalsAsTheStandardLibraryDoes) {
     const double v = std::fabs(BitCast<double>(static_cast<std::uint64_t>(random())));
     if (!std::isfinite(v)) continue;
     ExpectSameRead(Standard(v, FloatForm::Fixed), failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// What the standard library reads but the script's numbers never are: infinities, NaN, a sign
+// other than "-", an exponent. None of them is a number here, or the number stops before it.
+TEST(FloatText, ReadsNoInfinityNaNOrExponent) {
+  const struct {
+    const char* text;
+    std::ptrdiff_t taken;
+    std::errc ec;
+    double value;  // 1.25: left as it was
+  } cases[] = {
+      {"inf", 0, std::errc::invalid_argument, 1.25},
+      {"-inf", 0, std::errc::invalid_argument, 1.25},
+      {"infinity", 0, std::errc::invalid_argument, 1.25},
+      {"nan", 0, std::errc::invalid_argument, 1.25},
+      {"-nan(1)", 0, std::errc::invalid_argument, 1.25},
+      {"NaN", 0, std::errc::invalid_argument, 1.25},
+      {"+1", 0, std::errc::invalid_argument, 1.25},
+      {" 1", 0, std::errc::invalid_argument, 1.25},
+      {"-.", 0, std::errc::invalid_argument, 1.25},
+      {"--1", 0, std::errc::invalid_argument, 1.25},
+      {"1e5", 1, std::errc(), 1.0},
+      {"2.5E-3", 3, std::errc(), 2.5},
+      {"7.inf", 2, std::errc(), 7.0},
+      {"1e400", 1, std::errc(), 1.0},
+      {"-0.000", 6, std::errc(), -0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.text;
+    double v = 1.25;
+    const ReadFloatResult r = ReadFixed(text.data(), text.data() + text.size(), v);
+    EXPECT_EQ(r.ptr - text.data(), c.taken);
+    EXPECT_EQ(r.ec, c.ec);
+    EXPECT_EQ(BitCast<std::uint64_t>(v), BitCast<std::uint64_t>(c.value));
+  }
+}
+
+// Every text reads back to the value it was written from. Doubles in fixed form go through the
+// game's own reader, as the recorder's clock goes to the script reader. Floats are read as
+// floats: read as a double and then rounded, 7.038531e-26f would come back as its neighbour.
+TEST(FloatText, TextReadsBackToTheSameValue) {
+  int failures = 0;
+  auto expectBack = [&failures](auto v, FloatForm form) {
+    using T = decltype(v);
+    const std::string text = Ours(v, form);
+    const char* const end = text.data() + text.size();
+    T back = 0;
+    bool read = false;
+    if constexpr (std::is_same_v<T, double>) {
+      if (form == FloatForm::Fixed) {
+        const ReadFloatResult r = ReadFixed(text.data(), end, back);
+        read = r.ec == std::errc() && r.ptr == end;
+      }
+    }
+    if (!read) {
+      const auto r = std::from_chars(text.data(), end, back);
+      read = r.ec == std::errc() && r.ptr == end;
+    }
+    if ((!read || std::memcmp(&back, &v, sizeof v) != 0) && ++failures <= 10) {
+      ADD_FAILURE() << text << " reads back as " << back;
+    }
+  };
+  auto both = [&](auto v) {
+    if (!std::isfinite(v)) return;
+    expectBack(v, FloatForm::Shortest);
+    expectBack(v, FloatForm::Fixed);
+  };
+  for (double v : EdgeDoubles) both(v);
+  for (float v : EdgeFloats) both(v);
+  both(BitCast<float>(0x15AE43FDu));  // 7.038531e-26f
+  std::mt19937_64 random(4);
+  for (int i = 0; i < 20000; ++i) {
+    const auto bits = static_cast<std::uint64_t>(random());
+    both(BitCast<double>(bits));
+    both(BitCast<float>(static_cast<std::uint32_t>(bits)));
   }
   EXPECT_EQ(failures, 0);
 }

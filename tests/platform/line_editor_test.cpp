@@ -97,7 +97,7 @@ TEST(ReadLine, EditsAndReturnsTheFirstItem) {
     EXPECT_TRUE(RowShows(screen, 3, 1, c.shown, 10));
     EXPECT_EQ(screen.cursorRow, 4);
     EXPECT_EQ(screen.cursorColumn, 1);
-    EXPECT_FALSE(backend.lineInput);
+    EXPECT_EQ(backend.awaiting, Awaiting::Nothing);
   }
 }
 
@@ -122,23 +122,28 @@ TEST(ReadLine, WithoutPromptQuestionMarkOrNewLine) {
   EXPECT_EQ(screen.cursorColumn, 4);
 }
 
-// A backend that notes whether line input was on at each poll.
-struct LineInputBackend : TestBackend {
+// A backend that notes what the game said it waits for at each poll.
+struct AwaitingBackend : TestBackend {
   InputItem pollInput() override {
-    lineInputAtPolls.push_back(lineInput);
+    awaitingAtPolls.push_back(awaiting);
     return TestBackend::pollInput();
   }
-  std::vector<bool> lineInputAtPolls;
+  std::vector<Awaiting> awaitingAtPolls;
 };
 
-TEST(ReadLine, SwitchesLineInputOnWhileEditing) {
-  LineInputBackend backend;
-  Screen screen;
-  Keyboard keyboard(backend, screen);
-  Type(backend, "ab\r");
-  ASSERT_TRUE(ReadLine(screen, keyboard, {}).has_value());
-  EXPECT_EQ(backend.lineInputAtPolls, (std::vector<bool>{true, true, true}));
-  EXPECT_FALSE(backend.lineInput);
+TEST(ReadLine, AwaitsALineWhileEditingThenWhatWasAwaitedBefore) {
+  for (const bool ends : {false, true}) {
+    SCOPED_TRACE(ends ? "the input ends" : "Enter");
+    AwaitingBackend backend;
+    Screen screen;
+    Keyboard keyboard(backend, screen);
+    keyboard.Await(Awaiting::Choice);
+    Type(backend, ends ? "ab" : "ab\r");
+    EXPECT_EQ(ReadLine(screen, keyboard, {}).has_value(), !ends);
+    EXPECT_EQ(backend.awaitingAtPolls, std::vector<Awaiting>(3, Awaiting::Line));
+    EXPECT_EQ(backend.awaiting, Awaiting::Choice);
+    EXPECT_EQ(keyboard.awaiting(), Awaiting::Choice);
+  }
 }
 
 TEST(ReadLine, BlockCursorInvertsTheCellWhileWaiting) {
@@ -160,7 +165,7 @@ TEST(ReadLine, BlockCursorInvertsTheCellWhileWaiting) {
   EXPECT_TRUE(CellFilled(screen, 5, 9, 4));
   EXPECT_EQ(screen.cursorRow, 5);
   EXPECT_EQ(screen.cursorColumn, 11);
-  EXPECT_FALSE(backend.lineInput);
+  EXPECT_EQ(backend.awaiting, Awaiting::Nothing);
 
   // Enter takes the block away again and restores what was under it.
   TestBackend backend2;

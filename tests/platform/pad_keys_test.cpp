@@ -15,109 +15,87 @@ bool SameKey(const std::optional<InputItem>& item, const InputItem& key) {
          item->scan == key.scan;
 }
 
-// Polls `keys` every 4 ms (a frame of play) from `from` up to `to`, returning the times at
-// which a repeat came.
-std::vector<double> RepeatTimes(PadKeys& keys, double from, double to) {
-  std::vector<double> times;
-  for (int step = 0;; ++step) {
-    const double now = from + step * 0.004;
-    if (now > to) break;
-    if (keys.Repeat(now)) times.push_back(now);
-  }
-  return times;
-}
-
-TEST(PadKeys, ControlsStandForTheArrowsSpaceEnterAndQ) {
+TEST(PadKeys, ControlsStandForTheArrowsSpaceAndQAndStartForTheKeyThatGoesOn) {
+  constexpr InputItem Space = InputItem::Character(KeySpace);
+  constexpr InputItem Enter = InputItem::Character(KeyEnter);
   const struct {
     PadControl control;
-    InputItem key;
+    Awaiting awaiting;
+    std::optional<InputItem> key;
   } cases[] = {
-      {PadControl::Up, {InputItem::Key, 0, ScanUp}},
-      {PadControl::Down, {InputItem::Key, 0, ScanDown}},
-      {PadControl::Left, {InputItem::Key, 0, ScanLeft}},
-      {PadControl::Right, {InputItem::Key, 0, ScanRight}},
-      {PadControl::South, {InputItem::Key, KeySpace, 0}},
-      {PadControl::Start, {InputItem::Key, KeyEnter, 0}},
-      {PadControl::Back, {InputItem::Key, 'q', 0}},
+      {PadControl::Up, Awaiting::Flight, InputItem::Extended(ScanUp)},
+      {PadControl::Down, Awaiting::Choice, InputItem::Extended(ScanDown)},
+      {PadControl::Left, Awaiting::Line, InputItem::Extended(ScanLeft)},
+      {PadControl::Right, Awaiting::Flight, InputItem::Extended(ScanRight)},
+      {PadControl::South, Awaiting::Flight, Space},
+      {PadControl::South, Awaiting::Line, Space},
+      {PadControl::Back, Awaiting::Flight, InputItem::Character('q')},
+      {PadControl::Start, Awaiting::Choice, Space},
+      {PadControl::Start, Awaiting::GoOn, Space},
+      {PadControl::Start, Awaiting::Line, Enter},
+      {PadControl::Start, Awaiting::Flight, std::nullopt},  // the front end pauses
+      {PadControl::Start, Awaiting::Nothing, std::nullopt},
+      {PadControl::Start, Awaiting::Replay, std::nullopt},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << static_cast<int>(c.control) << " awaiting " << static_cast<int>(c.awaiting));
+    const std::optional<InputItem> item = PadKeyItem(c.control, c.awaiting);
+    EXPECT_EQ(item.has_value(), c.key.has_value());
+    if (c.key) {
+      EXPECT_TRUE(SameKey(item, *c.key));
+    }
     PadKeys keys;
-    EXPECT_TRUE(SameKey(keys.Button(c.control, true, 1.0), c.key)) << static_cast<int>(c.control);
+    EXPECT_EQ(keys.Button(c.control, true, 1.0), c.control);
     EXPECT_FALSE(keys.Button(c.control, false, 1.1)) << "a release sends nothing";
   }
 }
 
-TEST(PadKeys, AHeldButtonRepeatsAtAKeyboardsRhythmUntilLetGo) {
-  PadKeys keys;
-  ASSERT_TRUE(keys.Button(PadControl::Up, true, 10.0));
-  const std::vector<double> times = RepeatTimes(keys, 10.0, 10.99);
-  // The first repeat half a second after the press, then 30 a second: at 10.5 + k / 30.
-  ASSERT_EQ(times.size(), 15u);
-  for (std::size_t k = 0; k < times.size(); ++k) {
-    const double due = 10.0 + PadFirstRepeatSeconds + static_cast<double>(k) * PadRepeatSeconds;
-    EXPECT_GE(times[k], due - 1e-9) << k;
-    EXPECT_LT(times[k], due + 0.004) << k;
+TEST(PadKeys, DirectionsAndTheSouthButtonRepeatStartAndBackDoNot) {
+  for (PadControl control : {PadControl::Up, PadControl::South}) {
+    PadKeys keys;
+    keys.Button(control, true, 0.0);
+    EXPECT_FALSE(keys.Repeat(0.49));
+    EXPECT_EQ(keys.Repeat(0.5), control);
+    keys.Button(control, false, 0.51);
+    EXPECT_FALSE(keys.NextRepeat());
   }
-  EXPECT_FALSE(keys.Button(PadControl::Up, false, 10.99));
-  EXPECT_TRUE(RepeatTimes(keys, 10.99, 12.0).empty());
-  EXPECT_FALSE(keys.NextRepeat());
-}
-
-TEST(PadKeys, OnlyTheControlPressedLastRepeats) {
-  PadKeys keys;
-  keys.Button(PadControl::Up, true, 0.0);
-  keys.Button(PadControl::Left, true, 0.2);
-  EXPECT_NEAR(*keys.NextRepeat(), 0.7, 1e-9) << "the new press starts the wait again";
-  EXPECT_TRUE(SameKey(keys.Repeat(0.7), PadKeyItem(PadControl::Left)));
-  // Letting go of the earlier one leaves the repeat running.
-  keys.Button(PadControl::Up, false, 0.72);
-  EXPECT_TRUE(SameKey(keys.Repeat(0.74), PadKeyItem(PadControl::Left)));
-  // Letting go of the repeating one ends the repeats, as on a keyboard, even with another held.
-  keys.Button(PadControl::Up, true, 0.75);
-  keys.Button(PadControl::Up, false, 0.76);
-  EXPECT_TRUE(RepeatTimes(keys, 0.76, 2.0).empty());
-  EXPECT_FALSE(keys.Button(PadControl::Left, true, 2.0)) << "Left was held all along";
-}
-
-TEST(PadKeys, ALatePollTakesOneRepeatNotABurst) {
-  PadKeys keys;
-  keys.Button(PadControl::South, true, 0.0);
-  EXPECT_TRUE(keys.Repeat(2.0));
-  EXPECT_FALSE(keys.Repeat(2.0));
-  EXPECT_NEAR(*keys.NextRepeat(), 2.0 + PadRepeatSeconds, 1e-9);
+  for (PadControl control : {PadControl::Start, PadControl::Back}) {
+    PadKeys keys;
+    keys.Button(PadControl::Left, true, 0.0);
+    keys.Button(control, true, 0.1);
+    EXPECT_FALSE(keys.NextRepeat()) << "the held direction stops repeating, as on a keyboard";
+    EXPECT_FALSE(keys.Repeat(2.0));
+  }
 }
 
 TEST(PadKeys, TheStickPressesPastOneLevelAndLetsGoBelowAnother) {
-  // Each step moves the stick on the horizontal axis and names the key it sends (Idle: none)
-  // and the direction held afterwards (0 none, -1 left, +1 right).
+  // Each step moves the stick on the horizontal axis and names the direction it presses (none
+  // when it presses nothing new) and the direction held afterwards (0 none, -1 left, +1 right).
+  constexpr std::optional<PadControl> None, Left = PadControl::Left, Right = PadControl::Right;
   const struct {
     int position;
-    InputItem::Kind sends;
-    std::uint8_t scan;
+    std::optional<PadControl> pressed;
     int held;
   } steps[] = {
-      {0, InputItem::Idle, 0, 0},
-      {StickReleaseLevel, InputItem::Idle, 0, 0},    // inside the dead zone
-      {StickPressLevel - 1, InputItem::Idle, 0, 0},  // not yet
-      {StickPressLevel, InputItem::Key, ScanRight, 1},
-      {32767, InputItem::Idle, 0, 1},                  // further out: still the same press
-      {StickReleaseLevel, InputItem::Idle, 0, 1},      // back between the levels: held
-      {StickReleaseLevel - 1, InputItem::Idle, 0, 0},  // let go
-      {StickPressLevel, InputItem::Key, ScanRight, 1},
-      {-32768, InputItem::Key, ScanLeft, -1},  // straight across
-      {-StickReleaseLevel, InputItem::Idle, 0, -1},
-      {0, InputItem::Idle, 0, 0},
+      {0, None, 0},
+      {StickReleaseLevel, None, 0},    // inside the dead zone
+      {StickPressLevel - 1, None, 0},  // not yet
+      {StickPressLevel, Right, 1},
+      {32767, None, 1},                  // further out: still the same press
+      {StickReleaseLevel, None, 1},      // back between the levels: held
+      {StickReleaseLevel - 1, None, 0},  // let go
+      {StickPressLevel, Right, 1},
+      {-32768, Left, -1},  // straight across
+      {-StickReleaseLevel, None, -1},
+      {0, None, 0},
   };
   PadKeys keys;
   double now = 0;
   for (const auto& s : steps) {
     now += 0.1;
-    const std::optional<InputItem> item = keys.StickX(s.position, now);
-    if (s.sends == InputItem::Idle) {
-      EXPECT_FALSE(item) << s.position;
-    } else {
-      EXPECT_TRUE(SameKey(item, {InputItem::Key, 0, s.scan})) << s.position;
-    }
+    const std::optional<PadControl> pressed = keys.StickX(s.position, now);
+    EXPECT_EQ(pressed, s.pressed) << s.position;
     // Whichever direction is held repeats; none held, none repeats.
     if (s.held == 0) {
       EXPECT_FALSE(keys.NextRepeat()) << s.position;
@@ -129,13 +107,13 @@ TEST(PadKeys, TheStickPressesPastOneLevelAndLetsGoBelowAnother) {
 
 TEST(PadKeys, StickAndDPadTogetherAreOneHeldDirection) {
   PadKeys keys;
-  EXPECT_TRUE(SameKey(keys.StickY(-32768, 0.0), PadKeyItem(PadControl::Up)));
+  EXPECT_EQ(keys.StickY(-32768, 0.0), PadControl::Up);
   EXPECT_FALSE(keys.Button(PadControl::Up, true, 0.1)) << "already held by the stick";
   keys.StickY(0, 0.2);
   EXPECT_TRUE(keys.NextRepeat()) << "the D-pad still holds it";
   keys.Button(PadControl::Up, false, 0.3);
   EXPECT_FALSE(keys.NextRepeat());
-  EXPECT_TRUE(SameKey(keys.StickY(32767, 0.4), PadKeyItem(PadControl::Down)));
+  EXPECT_EQ(keys.StickY(32767, 0.4), PadControl::Down);
 }
 
 TEST(PadKeys, AnUnpluggedControllerLetsGoOfEverything) {
@@ -143,7 +121,7 @@ TEST(PadKeys, AnUnpluggedControllerLetsGoOfEverything) {
   keys.Button(PadControl::Right, true, 0.0);
   keys.StickY(32767, 0.1);
   keys.ReleaseAll();
-  EXPECT_TRUE(RepeatTimes(keys, 0.1, 2.0).empty());
+  EXPECT_FALSE(keys.Repeat(2.0));
   // Pressed again afterwards, each sends its key anew.
   EXPECT_TRUE(keys.Button(PadControl::Right, true, 2.0));
   EXPECT_TRUE(keys.StickY(32767, 2.1));

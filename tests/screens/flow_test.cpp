@@ -176,6 +176,48 @@ TEST_F(FlowInTempDir, MenuRoundTripsKeepTheCursor) {
   }
 }
 
+// The front end hears what each screen waits for: what it was told at the poll where the input
+// ended in that screen.
+TEST_F(FlowInTempDir, EveryScreenThatWaitsSaysWhatItAwaits) {
+  struct Case {
+    const char* name;
+    const char* table;  // taxi.top
+    int downs;          // in the main menu, before Space
+    const char* keys;   // then
+    ScreenId waiting;
+    Awaiting awaiting;
+  };
+  const char* const scores = "\"Ville\",60,\"Kaisa\",25.5,\"Pekka\",10\r\n";
+  const Case cases[] = {
+      {"main menu", scores, -1, "", ScreenId::MainMenu, Awaiting::Choice},
+      {"settings", scores, 1, "", ScreenId::Settings, Awaiting::Choice},
+      {"story", scores, 2, "", ScreenId::Story, Awaiting::GoOn},
+      {"password", scores, 3, "mo", ScreenId::PasswordEntry, Awaiting::Line},
+      {"password typed, menu again", scores, 3, "x\r", ScreenId::MainMenu, Awaiting::Choice},
+      {"level intro", scores, 0, "", ScreenId::LevelStart, Awaiting::GoOn},
+      {"flight", scores, 0, " ", ScreenId::PlayNewLevel, Awaiting::Flight},
+      {"name entry", "\"A\",5,\"B\",3,\"C\",-1\r\n", -1, "Al", ScreenId::CheckHighScores,
+       Awaiting::Line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTable(c.table);
+    TestRig rig;
+    for (int i = 0; i < c.downs; ++i) rig.backend.extended(ScanDown);
+    if (c.downs >= 0) rig.backend.key(' ');
+    rig.backend.text(c.keys);
+    GameState g;
+    EXPECT_EQ(runProgram(g, rig.s).waiting, c.waiting);
+    EXPECT_EQ(rig.backend.awaitedAtLastPoll, c.awaiting);
+  }
+  for (auto* screen : {&showGameOver, &showCompletion}) {
+    TestRig rig;
+    GameState g;
+    EXPECT_EQ(screen(g, rig.s), ScreenId::Stopped);
+    EXPECT_EQ(rig.backend.awaitedAtLastPoll, Awaiting::GoOn);
+  }
+}
+
 TEST_F(FlowInTempDir, EndingTheProgram) {
   struct Case {
     const char* name;

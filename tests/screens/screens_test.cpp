@@ -79,7 +79,7 @@ TEST(TitleBanner, FramesTheNameInHyphens) {
   TestRig rig;
   rig.s.screen.InitScreen();
   rig.s.screen.SetTextColour(3);
-  drawTitleBanner(rig.s.screen);
+  drawTitleBanner(rig.s.screen, rig.s.catalogue);
   const Screen& sc = rig.s.screen;
   EXPECT_TRUE(TextIs(sc, 4, 28, "--------------", 15));
   EXPECT_TRUE(TextIs(sc, 6, 28, "--------------", 15));

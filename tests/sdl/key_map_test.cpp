@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/keys/keys.hpp"
 
@@ -133,6 +134,24 @@ TEST(TypedText, Utf8BecomesCodePage437) {
   for (const Case& c : cases) {
     EXPECT_EQ(TypedTextToCp437(c.utf8), c.cp437) << c.utf8;
   }
+}
+
+// Every place a controls file can name is a key of SDL's, and no two keys share a place.
+TEST(KeyPlaces, EveryNamedPlaceIsOneScancode) {
+  std::vector<int> scancodes(256, 0);
+  for (int scan = 0; scan < SDL_NUM_SCANCODES; ++scan) {
+    const PhysicalKey place = ScancodePlace(static_cast<SDL_Scancode>(scan));
+    if (place != PhysicalKey::None) ++scancodes[static_cast<std::size_t>(place)];
+  }
+  for (int i = 1; !PhysicalKeyName(static_cast<PhysicalKey>(i)).empty(); ++i) {
+    EXPECT_EQ(scancodes[static_cast<std::size_t>(i)], 1)
+        << PhysicalKeyName(static_cast<PhysicalKey>(i));
+  }
+  EXPECT_EQ(PhysicalKeyName(ScancodePlace(SDL_SCANCODE_0)), "0");
+  EXPECT_EQ(PhysicalKeyName(ScancodePlace(SDL_SCANCODE_1)), "1");
+  EXPECT_EQ(PhysicalKeyName(ScancodePlace(SDL_SCANCODE_F12)), "F12");
+  EXPECT_EQ(PhysicalKeyName(ScancodePlace(SDL_SCANCODE_KP_9)), "Keypad9");
+  EXPECT_EQ(PhysicalKeyName(ScancodePlace(SDL_SCANCODE_Q)), "Q");
 }
 
 }  // namespace

@@ -92,18 +92,21 @@ bool Is(const InputItem& item, const InputItem& key) {
 TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
   SDL_Joystick* pad = Plug();
 
-  // A press: one key, at once.
+  // A press: one key, at once; Start's follows what the game awaits.
   const struct {
     SDL_GameControllerButton button;
+    Awaiting awaiting;
     PadControl control;
   } buttons[] = {
-      {SDL_CONTROLLER_BUTTON_A, PadControl::South},
-      {SDL_CONTROLLER_BUTTON_START, PadControl::Start},
-      {SDL_CONTROLLER_BUTTON_BACK, PadControl::Back},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadControl::Down},
-      {SDL_CONTROLLER_BUTTON_B, PadControl::South},  // not a control: no key
+      {SDL_CONTROLLER_BUTTON_A, Awaiting::Flight, PadControl::South},
+      {SDL_CONTROLLER_BUTTON_START, Awaiting::Choice, PadControl::Start},
+      {SDL_CONTROLLER_BUTTON_START, Awaiting::Line, PadControl::Start},
+      {SDL_CONTROLLER_BUTTON_BACK, Awaiting::Flight, PadControl::Back},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Awaiting::Choice, PadControl::Down},
+      {SDL_CONTROLLER_BUTTON_B, Awaiting::Flight, PadControl::South},  // not a control: no key
   };
   for (const auto& b : buttons) {
+    backend_->setAwaiting(b.awaiting);
     SDL_JoystickSetVirtualButton(pad, b.button, 1);
     const std::vector<TimedKey> pressed = Poll(0.1);
     SDL_JoystickSetVirtualButton(pad, b.button, 0);
@@ -112,7 +115,7 @@ TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
       EXPECT_TRUE(pressed.empty());
     } else {
       ASSERT_EQ(pressed.size(), 1u) << b.button;
-      EXPECT_TRUE(Is(pressed[0].key, PadKeyItem(b.control))) << b.button;
+      EXPECT_TRUE(Is(pressed[0].key, *PadKeyItem(b.control, b.awaiting))) << b.button;
       EXPECT_LT(pressed[0].at, 0.05) << b.button;
     }
     EXPECT_TRUE(released.empty()) << b.button;
@@ -120,14 +123,16 @@ TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
 
   // A hold: the key, a repeat after half a second, then about 30 a second; none after letting
   // go.
+  backend_->setAwaiting(Awaiting::Flight);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
   const std::vector<TimedKey> held = Poll(0.8);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
   ASSERT_GE(held.size(), 2u);
-  for (const TimedKey& k : held) EXPECT_TRUE(Is(k.key, PadKeyItem(PadControl::Up)));
-  EXPECT_NEAR(held[1].at - held[0].at, PadFirstRepeatSeconds, 0.05);
+  for (const TimedKey& k : held)
+    EXPECT_TRUE(Is(k.key, *PadKeyItem(PadControl::Up, Awaiting::Flight)));
+  EXPECT_NEAR(held[1].at - held[0].at, FirstRepeatSeconds, 0.05);
   const double repeating = held.back().at - held[1].at;
-  EXPECT_NEAR(static_cast<double>(held.size() - 2), repeating / PadRepeatSeconds, 2.5);
+  EXPECT_NEAR(static_cast<double>(held.size() - 2), repeating / RepeatSeconds, 2.5);
   EXPECT_GE(held.size(), 2u + 6u) << "0.3 s of repeats at 30 a second";
   EXPECT_TRUE(Poll(0.6).empty());
 
@@ -135,7 +140,7 @@ TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
   const std::vector<TimedKey> pushed = Poll(0.1);
   ASSERT_EQ(pushed.size(), 1u);
-  EXPECT_TRUE(Is(pushed[0].key, PadKeyItem(PadControl::Left)));
+  EXPECT_TRUE(Is(pushed[0].key, *PadKeyItem(PadControl::Left, Awaiting::Flight)));
   Unplug(pad);
   EXPECT_TRUE(Poll(0.7).empty());
 
@@ -144,7 +149,7 @@ TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
   SDL_JoystickSetVirtualAxis(second, SDL_CONTROLLER_AXIS_LEFTY, 32767);
   const std::vector<TimedKey> down = Poll(0.1);
   ASSERT_EQ(down.size(), 1u);
-  EXPECT_TRUE(Is(down[0].key, PadKeyItem(PadControl::Down)));
+  EXPECT_TRUE(Is(down[0].key, *PadKeyItem(PadControl::Down, Awaiting::Flight)));
   Unplug(second);
   Poll(0.05);
 

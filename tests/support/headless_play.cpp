@@ -10,6 +10,7 @@
 #include "backend/headless/headless_backend.hpp"
 #include "platform/backend/backend_relay.hpp"
 #include "platform/errors/error_report.hpp"
+#include "platform/files/memory_files.hpp"
 #include "platform/services.hpp"
 #include "program/dispatcher.hpp"
 #include "support/scratch_folder.hpp"
@@ -64,7 +65,21 @@ std::map<std::string, std::string> ReadFolder() {
   return files;
 }
 
-// Runs the program in the working directory, on `backend` (which `counter` counts through).
+// Runs the program on `backend` (which `counter` counts through) with its services made.
+template <typename Counter>
+void RunWith(PlayResult& result, Counter& counter, const PlaySetup& setup) {
+  result.services_->file.SetWriteLimitForTesting(setup.writeLimit);
+  if (setup.prepare) setup.prepare(*result.services_);
+  try {
+    result.waiting = runProgram(*result.state_, *result.services_).waiting;
+  } catch (const ErrorReport& report) {
+    result.error = ErrorStop{report.number(), report.what()};
+  }
+  result.frames = counter.frames;
+  result.presents = counter.presents;
+}
+
+// Runs the program in the working directory.
 template <typename Counter>
 void RunHere(PlayResult& result, Counter& counter, const PlaySetup& setup) {
   if (std::optional<std::string> failed = WriteSeeds(setup.files)) {
@@ -73,19 +88,26 @@ void RunHere(PlayResult& result, Counter& counter, const PlaySetup& setup) {
   }
   // The services hold the whole surface; they live on the heap.
   result.services_ = std::make_unique<Services>(counter);
-  result.services_->file.SetWriteLimitForTesting(setup.writeLimit);
-  try {
-    result.waiting = runProgram(*result.state_, *result.services_).waiting;
-  } catch (const ErrorReport& report) {
-    result.error = ErrorStop{report.number(), report.what()};
-  }
-  result.frames = counter.frames;
-  result.presents = counter.presents;
+  RunWith(result, counter, setup);
   if (setup.readFiles) result.files = ReadFolder();
+}
+
+// Runs the program with its files in memory.
+template <typename Counter>
+void RunInMemory(PlayResult& result, Counter& counter, const PlaySetup& setup) {
+  result.memory_ = std::make_unique<MemoryFiles>();
+  for (const SeedFile& f : setup.files) result.memory_->Put(f.name, f.bytes);
+  result.services_ = std::make_unique<Services>(counter, *result.memory_);
+  RunWith(result, counter, setup);
+  if (setup.readFiles) result.files = result.memory_->files();
 }
 
 template <typename Counter>
 void Run(PlayResult& result, Counter& counter, const PlaySetup& setup) {
+  if (setup.inMemory) {
+    RunInMemory(result, counter, setup);
+    return;
+  }
   if (!setup.scratch) {
     RunHere(result, counter, setup);
     return;
@@ -123,6 +145,7 @@ PlayResult& PlayResult::operator=(PlayResult&& other) noexcept {
   files = std::move(other.files);
   state_ = std::move(other.state_);
   backend_ = std::move(other.backend_);
+  memory_ = std::move(other.memory_);
   services_ = std::move(other.services_);
   return *this;
 }

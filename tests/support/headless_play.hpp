@@ -3,10 +3,13 @@
 // an input script (or any backend) through runProgram, optionally in a fresh scratch folder
 // seeded with files and with a write limit on the file layer. What the run ends with comes
 // back: the screen, the state, the waiting screen, the frame and present counts, the error
-// report that stopped it, and the folder's files. The replay and end-to-end tests, the fault
-// tests, the throughput benchmark, the autopilot and the soak run all play through here.
+// report that stopped it, and the folder's files. A run may keep its files in memory instead,
+// which touches no folder, so that such runs can go on at once on threads. The replay and
+// end-to-end tests, the fault tests, the throughput benchmark, the autopilot and the soak run all
+// play through here.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +25,8 @@
 
 namespace hk {
 struct Services;
-}
+class MemoryFiles;
+}  // namespace hk
 
 namespace hk::test {
 
@@ -43,12 +47,18 @@ struct PlaySetup {
   // A fresh scratch folder for the run, removed afterwards; otherwise the run plays in the
   // working directory as it stands.
   bool scratch = true;
+  // The run's files in memory (MemoryFiles), not in a folder: no folder is made or entered,
+  // and the seed files and the files read back are those in memory.
+  bool inMemory = false;
   // Written into the run's folder before the run, replacing what is there.
   std::vector<SeedFile> files;
   // The file layer's write limit in bytes (SequentialFile::SetWriteLimitForTesting); -1: none.
   long writeLimit = -1;
   // Read back every entry of the run's folder after the run into PlayResult::files.
   bool readFiles = false;
+  // Called with the fresh services before the program starts (a catalogue, for one); may be
+  // empty.
+  std::function<void(Services&)> prepare;
 };
 
 // The error report that stopped a run.
@@ -76,6 +86,7 @@ struct PlayResult {
   // Internals of the run, kept so that the screen need not be copied.
   std::unique_ptr<GameState> state_;
   std::unique_ptr<Backend> backend_;
+  std::unique_ptr<MemoryFiles> memory_;  // the files of a run in memory
   std::unique_ptr<Services> services_;
 
   PlayResult();

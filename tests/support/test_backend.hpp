@@ -27,6 +27,7 @@ class TestBackend : public Backend {
 
   InputItem pollInput() override {
     ++polls;
+    awaitedAtLastPoll = awaiting;
     if (items.empty()) return {endWhenEmpty ? InputItem::End : InputItem::Idle, 0, 0};
     InputItem it = items.front();
     items.pop_front();
@@ -44,14 +45,15 @@ class TestBackend : public Backend {
     tones.push_back({hz, sound, silent});
   }
   void paceFrame(double) override { ++frames; }
-  void setLineInput(bool on) override { lineInput = on; }
+  void setAwaiting(Awaiting what) override { awaiting = what; }
 
   std::deque<InputItem> items;
   bool endWhenEmpty = true;
   double clock = 0;
   double time = 0;
   int polls = 0, waits = 0, sleeps = 0, presents = 0, frames = 0;
-  bool lineInput = false;
+  Awaiting awaiting = Awaiting::Nothing;
+  Awaiting awaitedAtLastPoll = Awaiting::Nothing;
   std::vector<Tone> tones;
 };
 

@@ -51,23 +51,36 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     const page = await openPage(browser, Viewport);
     await page.goto(siteUrl);
     await expectPicture(page, menu.png, 'main menu');
-    const layout = await page.evaluate(() => {
-      const c = document.querySelector('canvas');
-      const style = getComputedStyle(c);
+    const layout = () => page.evaluate(() => {
+      const shown = [...document.querySelectorAll('#stage canvas')].find((c) => !c.hidden);
+      const stage = document.getElementById('stage');
       return {
-        width: c.width, height: c.height, shownWidth: c.getBoundingClientRect().width,
-        shownHeight: c.getBoundingClientRect().height, ratio: devicePixelRatio,
-        rendering: style.imageRendering, icon: document.querySelector('link[rel=icon]')?.href,
+        width: shown.width, height: shown.height, shownWidth: shown.getBoundingClientRect().width,
+        shownHeight: shown.getBoundingClientRect().height, ratio: devicePixelRatio,
+        roomWidth: stage.clientWidth, roomHeight: stage.clientHeight,
+        rendering: getComputedStyle(shown).imageRendering,
+        icon: document.querySelector('link[rel=icon]')?.href,
       };
     });
-    assert.equal(layout.width, Width);
-    assert.equal(layout.height, Height);
-    const scale = layout.shownWidth * layout.ratio / Width;
-    assert.equal(scale, Math.floor(scale), 'a whole multiple');
-    assert.equal(scale, 2, 'the largest that fits 1400 x 1100 beside the buttons');
-    assert.equal(layout.shownHeight * layout.ratio, Height * scale);
-    assert.equal(layout.rendering, 'pixelated');
-    const icon = await fetch(layout.icon);
+    // 1400 x 1100 beside the buttons: scale 2 would leave bars, so the picture fills the room
+    // sharply, from a picture three times as large.
+    let l = await layout();
+    assert.equal(l.width, Width * 3);
+    assert.equal(l.height, Height * 3);
+    assert.equal(l.rendering, 'auto');
+    assert.equal(l.shownWidth, Math.min(l.roomWidth, Math.floor(l.roomHeight * 4 / 3)));
+    assert.equal(l.shownHeight, l.shownWidth * 3 / 4);
+    // Whole multiples only, at a click: the largest that fits, pixel for pixel.
+    await page.click('#whole-multiples');
+    l = await layout();
+    assert.equal(l.width, Width);
+    assert.equal(l.height, Height);
+    const scale = l.shownWidth * l.ratio / Width;
+    assert.equal(scale, 2, 'the largest whole multiple that fits 1400 x 1100 beside the buttons');
+    assert.equal(l.shownHeight * l.ratio, Height * scale);
+    assert.equal(l.rendering, 'pixelated');
+    const layoutIcon = l.icon;
+    const icon = await fetch(layoutIcon);
     assert.equal(icon.status, 200);
     await page.closeAll();
   });

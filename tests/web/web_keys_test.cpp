@@ -129,5 +129,31 @@ TEST(BrowserKeys, TextPutInIsCodePage437AsTypedKeysAre) {
   }
 }
 
+// The browser's codes name the same places as the window's scancodes; every place has one.
+TEST(BrowserKeys, CodesNameTheKeyMapsPlaces) {
+  const struct {
+    const char* code;
+    const char* place;
+  } cases[] = {
+      {"KeyQ", "Q"},
+      {"Digit0", "0"},
+      {"Numpad8", "Keypad8"},
+      {"ArrowUp", "Up"},
+      {"F1", "F1"},
+      {"F12", "F12"},
+      {"Pause", "Pause"},
+      {"Equal", "Equals"},
+      {"IntlBackslash", "LessThan"},
+      {"NumpadAdd", "KeypadPlus"},
+      {"Space", "Space"},
+      {"Minus", "Minus"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PhysicalKeyName(BrowserCodePlace(c.code)), c.place) << c.code;
+  for (const char* unnamed : {"", "Key", "KeyAB", "F0", "F13", "Fn", "Numpad", "Lang1"}) {
+    EXPECT_EQ(BrowserCodePlace(unnamed), PhysicalKey::None) << unnamed;
+  }
+}
+
 }  // namespace
 }  // namespace hk

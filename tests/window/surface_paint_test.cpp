@@ -46,7 +46,7 @@ std::vector<std::uint8_t> Pattern() {
 }
 
 // Every output pixel of the area shows a source pixel of its own footprint; outside it, `outside`.
-void ExpectPicture(const Output& out, const PictureArea& a, const std::vector<std::uint8_t>& src,
+void ExpectPicture(const Output& out, const PictureFill& a, const std::vector<std::uint8_t>& src,
                    std::uint32_t outside) {
   int wrong = 0;
   for (int oy = 0; oy < out.h; ++oy) {
@@ -76,34 +76,13 @@ void ExpectPicture(const Output& out, const PictureArea& a, const std::vector<st
   }
 }
 
-TEST(SurfacePresent, PictureIsAWholeMultipleCentredOrShrunkTo43) {
-  struct Case {
-    int w, h;
-    PictureArea area;
-  } cases[] = {
-      {640, 480, {0, 0, 640, 480}},        {1280, 960, {0, 0, 1280, 960}},
-      {1280, 1024, {0, 32, 1280, 960}},    {1920, 1080, {320, 60, 1280, 960}},
-      {1919, 1441, {319, 240, 1280, 960}}, {2560, 1600, {320, 80, 1920, 1440}},
-      {1279, 959, {319, 239, 640, 480}},   {320, 240, {0, 0, 320, 240}},
-      {400, 240, {40, 0, 320, 240}},       {320, 300, {0, 30, 320, 240}},
-      {500, 479, {0, 52, 500, 375}},
-  };
-  for (const Case& c : cases) {
-    const PictureArea a = FitPicture(c.w, c.h);
-    EXPECT_EQ(a.x, c.area.x) << c.w << "x" << c.h;
-    EXPECT_EQ(a.y, c.area.y) << c.w << "x" << c.h;
-    EXPECT_EQ(a.w, c.area.w) << c.w << "x" << c.h;
-    EXPECT_EQ(a.h, c.area.h) << c.w << "x" << c.h;
-  }
-}
-
 TEST(SurfacePresent, WholePictureIsScaledWithBlackBarsAround) {
   const std::vector<std::uint8_t> src = Pattern();
   for (auto [w, h] : {std::array{1280, 960}, std::array{1301, 1000}, std::array{1920, 1080},
                       std::array{640, 480}, std::array{400, 300}, std::array{321, 250}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     Output out(w, h);
-    const PictureArea a = FitPicture(w, h);
+    const PictureFill a = FillPicture(w, h, FillMode::Whole);
     std::vector<PixelRect> changed;
     FillBars(a, Bar, out.buffer());
     PaintChangedRows(src.data(), nullptr, Palette, a, out.buffer(), changed);
@@ -118,7 +97,8 @@ TEST(SurfacePresent, WholePictureIsScaledWithBlackBarsAround) {
 TEST(SurfacePresent, OnlyChangedRowsArePaintedAndReported) {
   const std::vector<std::uint8_t> before = Pattern();
   Output out(1280, 1024);
-  const PictureArea a = FitPicture(out.w, out.h);  // scale 2, 32 rows of bar above
+  const PictureFill a =
+      FillPicture(out.w, out.h, FillMode::Whole);  // scale 2, 32 rows of bar above
   std::vector<PixelRect> changed;
   FillBars(a, Bar, out.buffer());
   PaintChangedRows(before.data(), nullptr, Palette, a, out.buffer(), changed);
@@ -181,6 +161,103 @@ TEST(SurfacePresent, OnlyChangedRowsArePaintedAndReported) {
   PaintChangedRows(after.data(), before.data(), Palette, a, incremental.buffer(), changed);
   PaintChangedRows(after.data(), nullptr, Palette, a, whole.buffer(), changed);
   EXPECT_EQ(incremental.store, whole.store);
+}
+
+// Each channel of `v` within those of the picture's pixels around (sx, sy).
+bool BetweenNeighbours(std::uint32_t v, const std::vector<std::uint8_t>& src, int sx, int sy) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    int lo = 255, hi = 0;
+    for (int y = std::max(sy - 1, 0); y <= std::min(sy + 1, ScreenHeight - 1); ++y) {
+      for (int x = std::max(sx - 1, 0); x <= std::min(sx + 1, ScreenWidth - 1); ++x) {
+        const int c = static_cast<int>((Palette[src[y * ScreenWidth + x] & 15] >> shift) & 0xFF);
+        lo = std::min(lo, c);
+        hi = std::max(hi, c);
+      }
+    }
+    const int c = static_cast<int>((v >> shift) & 0xFF);
+    if (c < lo || c > hi) return false;
+  }
+  return true;
+}
+
+TEST(SurfacePresent, SharpFillBlendsOnlyNeighboursAtTheSeamsOfSharpSquares) {
+  const std::vector<std::uint8_t> src = Pattern();
+  std::uint32_t opaque[16];
+  for (int i = 0; i < 16; ++i) opaque[i] = Palette[i] | 0xFF000000u;
+  std::vector<std::uint8_t> flat(src.size(), 9);
+  for (auto [w, h] : {std::array{1366, 768}, std::array{1100, 700}, std::array{1920, 1080},
+                      std::array{700, 525}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    const PictureFill f = FillPicture(w, h, FillMode::Sharp);
+    ASSERT_TRUE(f.smooth);
+    Output out(w, h);
+    std::vector<PixelRect> changed;
+    FillBars(f, Bar, out.buffer());
+    // A picture of one colour stays that colour to its edges.
+    PaintChangedRows(flat.data(), nullptr, opaque, f, out.buffer(), changed);
+    for (int y = f.y; y < f.y + f.h; ++y) {
+      for (int x = f.x; x < f.x + f.w; ++x) ASSERT_EQ(out.at(x, y), opaque[9]) << x << "," << y;
+    }
+    PaintChangedRows(src.data(), nullptr, opaque, f, out.buffer(), changed);
+    // Sharp: an output pixel whose footprint lies inside one pixel of the picture is that
+    // pixel's colour; one across a seam is a blend of the pixels around it.
+    int wrong = 0;
+    for (int oy = 0; oy < out.h; ++oy) {
+      for (int ox = 0; ox < out.w; ++ox) {
+        const std::uint32_t v = out.at(ox, oy);
+        if (ox < f.x || ox >= f.x + f.w || oy < f.y || oy >= f.y + f.h) {
+          wrong += v != Bar;
+          continue;
+        }
+        const int x0 = (ox - f.x) * ScreenWidth / f.w;
+        const int x1 = ((ox - f.x + 1) * ScreenWidth - 1) / f.w;
+        const int y0 = (oy - f.y) * ScreenHeight / f.h;
+        const int y1 = ((oy - f.y + 1) * ScreenHeight - 1) / f.h;
+        const bool inside = x0 == x1 && y0 == y1;
+        const bool right = inside ? v == opaque[src[y0 * ScreenWidth + x0] & 15]
+                                  : BetweenNeighbours(v, src, x0, y0);
+        if (!right && wrong++ < 5) ADD_FAILURE() << "output pixel " << ox << "," << oy;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Painting only the changed rows gives what painting everything gives.
+    std::vector<std::uint8_t> after = src;
+    for (int x = 200; x < 260; ++x) after[100 * ScreenWidth + x] ^= 3;
+    after[479 * ScreenWidth + 639] ^= 5;
+    Output incremental(w, h), whole(w, h);
+    FillBars(f, Bar, incremental.buffer());
+    FillBars(f, Bar, whole.buffer());
+    PaintChangedRows(src.data(), nullptr, opaque, f, incremental.buffer(), changed);
+    changed.clear();
+    PaintChangedRows(after.data(), src.data(), opaque, f, incremental.buffer(), changed);
+    std::vector<PixelRect> all;
+    PaintChangedRows(after.data(), nullptr, opaque, f, whole.buffer(), all);
+    EXPECT_EQ(incremental.store, whole.store);
+    ASSERT_EQ(changed.size(), 2u) << "the two changed rows, each a short run of output rows";
+    EXPECT_LE(changed[0].h, 2 * f.prescale);
+    EXPECT_EQ(changed[1].y + changed[1].h, f.y + f.h);
+  }
+}
+
+TEST(SurfacePresent, AnArgbPictureLandsWhereTheIndicesWould) {
+  const std::vector<std::uint8_t> src = Pattern();
+  std::uint32_t opaque[16];
+  for (int i = 0; i < 16; ++i) opaque[i] = Palette[i] | 0xFF000000u;
+  std::vector<std::uint32_t> argb(src.size());
+  for (std::size_t i = 0; i < src.size(); ++i) argb[i] = opaque[src[i] & 15];
+  for (FillMode mode : {FillMode::Whole, FillMode::Sharp}) {
+    for (auto [w, h] : {std::array{1280, 1024}, std::array{1366, 768}, std::array{500, 400}}) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h);
+      const PictureFill f = FillPicture(w, h, mode);
+      Output fromIndices(w, h), fromArgb(w, h);
+      std::vector<PixelRect> changed;
+      FillBars(f, Bar, fromIndices.buffer());
+      FillBars(f, Bar, fromArgb.buffer());
+      PaintChangedRows(src.data(), nullptr, opaque, f, fromIndices.buffer(), changed);
+      PaintArgbPicture(argb.data(), f, fromArgb.buffer());
+      EXPECT_EQ(fromIndices.store, fromArgb.store);
+    }
+  }
 }
 
 TEST(SurfacePresent, PaletteIsOpaqueWithRedInTheHighColourByte) {

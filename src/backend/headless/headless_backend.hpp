@@ -23,7 +23,7 @@ class HeadlessBackend : public Backend {
   void present(const Screen&) override {}
   void playTone(double, double, double) override {}
   void paceFrame(double) override {}
-  void setLineInput(bool) override {}
+  void setAwaiting(Awaiting) override {}
 
  private:
   ScriptPlayer script_;

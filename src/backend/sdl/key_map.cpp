@@ -1,5 +1,7 @@
 #include "backend/sdl/key_map.hpp"
 
+#include <cstdio>
+
 #include "platform/keys/keys.hpp"
 #include "platform/text/cp437.hpp"
 
@@ -92,7 +94,88 @@ bool IsLetter(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
 }
 
+struct ScancodeName {
+  SDL_Scancode scan;
+  std::string_view name;
+};
+
+// The places whose names are not those of SDL's scancodes in order (letters and digits are).
+constexpr ScancodeName OtherPlaces[] = {
+    {SDL_SCANCODE_UP, "Up"},
+    {SDL_SCANCODE_DOWN, "Down"},
+    {SDL_SCANCODE_LEFT, "Left"},
+    {SDL_SCANCODE_RIGHT, "Right"},
+    {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_RETURN, "Enter"},
+    {SDL_SCANCODE_ESCAPE, "Escape"},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_PAUSE, "Pause"},
+    {SDL_SCANCODE_INSERT, "Insert"},
+    {SDL_SCANCODE_DELETE, "Delete"},
+    {SDL_SCANCODE_HOME, "Home"},
+    {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_PAGEUP, "PageUp"},
+    {SDL_SCANCODE_PAGEDOWN, "PageDown"},
+    {SDL_SCANCODE_MINUS, "Minus"},
+    {SDL_SCANCODE_EQUALS, "Equals"},
+    {SDL_SCANCODE_LEFTBRACKET, "LeftBracket"},
+    {SDL_SCANCODE_RIGHTBRACKET, "RightBracket"},
+    {SDL_SCANCODE_BACKSLASH, "Backslash"},
+    {SDL_SCANCODE_SEMICOLON, "Semicolon"},
+    {SDL_SCANCODE_APOSTROPHE, "Apostrophe"},
+    {SDL_SCANCODE_GRAVE, "Grave"},
+    {SDL_SCANCODE_COMMA, "Comma"},
+    {SDL_SCANCODE_PERIOD, "Period"},
+    {SDL_SCANCODE_SLASH, "Slash"},
+    {SDL_SCANCODE_NONUSBACKSLASH, "LessThan"},
+    {SDL_SCANCODE_KP_0, "Keypad0"},
+    {SDL_SCANCODE_KP_PERIOD, "KeypadPeriod"},
+    {SDL_SCANCODE_KP_PLUS, "KeypadPlus"},
+    {SDL_SCANCODE_KP_MINUS, "KeypadMinus"},
+    {SDL_SCANCODE_KP_MULTIPLY, "KeypadMultiply"},
+    {SDL_SCANCODE_KP_DIVIDE, "KeypadDivide"},
+    {SDL_SCANCODE_KP_ENTER, "KeypadEnter"},
+    {SDL_SCANCODE_LSHIFT, "LeftShift"},
+    {SDL_SCANCODE_RSHIFT, "RightShift"},
+    {SDL_SCANCODE_LCTRL, "LeftCtrl"},
+    {SDL_SCANCODE_RCTRL, "RightCtrl"},
+    {SDL_SCANCODE_LALT, "LeftAlt"},
+    {SDL_SCANCODE_RALT, "RightAlt"},
+    {SDL_SCANCODE_CAPSLOCK, "CapsLock"},
+    {SDL_SCANCODE_APPLICATION, "Menu"},
+    {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
+    {SDL_SCANCODE_PRINTSCREEN, "PrintScreen"},
+};
+
 }  // namespace
+
+PhysicalKey ScancodePlace(SDL_Scancode scan) {
+  // Letters, digits, function keys and the keypad's digits are runs of SDL's scancodes.
+  const auto numbered = [](const char* prefix, int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%d", prefix, n);
+    return PhysicalKeyNamed(name);
+  };
+  if (scan >= SDL_SCANCODE_A && scan <= SDL_SCANCODE_Z) {
+    const char letter[2] = {static_cast<char>('A' + (scan - SDL_SCANCODE_A)), '\0'};
+    return PhysicalKeyNamed(letter);
+  }
+  // SDL counts the digits from 1 to 9, then 0.
+  if (scan >= SDL_SCANCODE_1 && scan <= SDL_SCANCODE_0) {
+    return numbered("", scan == SDL_SCANCODE_0 ? 0 : 1 + (scan - SDL_SCANCODE_1));
+  }
+  if (scan >= SDL_SCANCODE_F1 && scan <= SDL_SCANCODE_F12) {
+    return numbered("F", 1 + (scan - SDL_SCANCODE_F1));
+  }
+  if (scan >= SDL_SCANCODE_KP_1 && scan <= SDL_SCANCODE_KP_9) {
+    return numbered("Keypad", 1 + (scan - SDL_SCANCODE_KP_1));
+  }
+  for (const ScancodeName& place : OtherPlaces) {
+    if (place.scan == scan) return PhysicalKeyNamed(place.name);
+  }
+  return PhysicalKey::None;
+}
 
 bool IsFullscreenToggle(SDL_Keycode key, Uint16 mod) {
   if (key == SDLK_F11) return true;

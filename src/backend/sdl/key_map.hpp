@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/backend/backend.hpp"
+#include "platform/keys/physical_keys.hpp"
 
 namespace hk {
 
@@ -18,6 +19,9 @@ bool IsFullscreenToggle(SDL_Keycode key, Uint16 mod);
 // characters come from the typed text.
 std::optional<InputItem> KeyPressItem(SDL_Keycode key, SDL_Scancode scan, Uint16 mod,
                                       bool lineInput);
+
+// The place of a key on the keyboard, as the key map names it; None for one without a name.
+PhysicalKey ScancodePlace(SDL_Scancode scan);
 
 // Typed text (UTF-8) as code page 437 bytes, one per character; characters that the code page
 // does not have, control characters and broken sequences are dropped.

@@ -1,5 +1,6 @@
 #include "backend/sdl/sdl_audio.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <iostream>
 
@@ -15,14 +16,32 @@ constexpr int AudioBufferSamples = 512;
 // How long the last note may take to fade out when the game ends.
 constexpr double FadeSeconds = 0.25;
 
-void AudioCallback(void* user, Uint8* stream, int bytes) {
-  static_cast<ToneSynth*>(user)->Render(reinterpret_cast<float*>(stream),
-                                        static_cast<std::size_t>(bytes) / sizeof(float));
+// The gain of a volume: its square, so that the steps sound about even.
+float Gain(int percent) {
+  const float v = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  return v * v;
 }
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
+void SdlAudio::Callback(void* user, Uint8* stream, int bytes) {
+  static_cast<SdlAudio*>(user)->render(reinterpret_cast<float*>(stream),
+                                       static_cast<std::size_t>(bytes) / sizeof(float));
+}
+
+void SdlAudio::render(float* out, std::size_t count) {
+  synth_->Render(out, count);
+  const float gain = gain_.load(std::memory_order_relaxed);
+  if (gain != 1.0f) {
+    for (std::size_t i = 0; i < count; ++i) out[i] *= gain;
+  }
+}
+
+void SdlAudio::setVolume(int percent) {
+  gain_.store(Gain(percent), std::memory_order_relaxed);
+}
+
+SdlAudio::SdlAudio(int volume) : gain_(Gain(volume)) {
   QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::cerr << "holvikiituri: no sound: " << SDL_GetError() << "\n";
@@ -54,8 +73,8 @@ bool SdlAudio::openAt(int rate, int allowedChanges, SDL_AudioSpec& have) {
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = AudioBufferSamples;
-  want.callback = AudioCallback;
-  want.userdata = &*synth_;
+  want.callback = Callback;
+  want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, allowedChanges);
   if (device_ != 0) return true;
   synth_.reset();

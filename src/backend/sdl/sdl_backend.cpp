@@ -5,6 +5,8 @@
 #include "backend/sdl/key_map.hpp"
 #include "backend/sdl/x11_window.hpp"
 #include "platform/backend/stop_signal.hpp"
+#include "platform/help/help_card.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace hk {
 
@@ -12,14 +14,24 @@ namespace {
 
 // A key wait wakes at least this often, so that a stop signal is seen promptly.
 constexpr int LongestWaitMs = 100;
+// How long the first start's hint and a change of volume stay on the screen.
+constexpr double HintSeconds = 8.0;
+constexpr double VolumeSeconds = 1.5;
+constexpr int VolumeStep = 10;
 
 }  // namespace
 
-SdlBackend::SdlBackend(const WindowOptions& options) {
+SdlBackend::SdlBackend(const WindowOptions& options)
+    : keys_(options.keys), words_(options.words), volume_(std::clamp(options.volume, 0, 100)) {
   session_.emplace();
   video_.emplace(options);
-  input_.emplace();
-  if (!options.mute) audio_.emplace();
+  input_.emplace(options.keys);
+  if (!options.mute) audio_.emplace(volume_);
+  if (options.helpHint) {
+    banner_ = HelpHint(keys_, *words_);
+    bannerUntil_ = MonotonicSeconds() + HintSeconds;
+  }
+  updateOverlay();
 }
 
 SdlBackend::~SdlBackend() {
@@ -46,10 +58,13 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (!IsFullscreenToggle(e.key.keysym.sym, e.key.keysym.mod)) {
-        input_->keyDown(e.key.keysym);
+        input_->keyDown(e.key);
       } else if (e.key.repeat == 0) {
         video_->toggleFullscreen();
       }
+      break;
+    case SDL_KEYUP:
+      input_->keyUp(e.key);
       break;
     case SDL_TEXTINPUT:
       input_->typedText(e.text.text);
@@ -81,10 +96,16 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
       video_->updateRefreshPeriod();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      hadFocus_ = true;
       input_->setFocused(true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       input_->setFocused(false);
+      // Looking elsewhere pauses the flight; a replay plays on.
+      if (hadFocus_ && awaiting_ == Awaiting::Flight) paused_ = true;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (awaiting_ == Awaiting::Flight) paused_ = true;
       break;
     default:
       break;
@@ -95,12 +116,72 @@ void SdlBackend::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
   input_->queueRepeats();
+  while (const std::optional<Control> control = input_->takeFrontEnd()) frontEnd(*control);
   // A window destroyed from outside ends the program as its close button does.
   if (StopSignalled() || X11WindowLost()) closeRequested_ = true;
+  if (!banner_.empty() && MonotonicSeconds() >= bannerUntil_) banner_.clear();
+  updateOverlay();
+}
+
+void SdlBackend::frontEnd(Control control) {
+  switch (control) {
+    case Control::Pause:
+      paused_ = !paused_;
+      break;
+    case Control::Help:
+      help_ = !help_;
+      break;
+    case Control::Quieter:
+    case Control::Louder:
+      volume_ =
+          std::clamp(volume_ + (control == Control::Louder ? VolumeStep : -VolumeStep), 0, 100);
+      if (audio_) audio_->setVolume(volume_);
+      banner_ = VolumeLine(volume_, *words_);
+      bannerUntil_ = MonotonicSeconds() + VolumeSeconds;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::updateOverlay() {
+  Overlay overlay;
+  overlay.dim = paused_ || help_;
+  if (help_) {
+    overlay.card = CardLines(HelpCard(keys_, awaiting_, *words_));
+  } else if (paused_) {
+    overlay.card = PauseMark(keys_, *words_);
+  }
+  overlay.banner = banner_;
+  video_->setOverlay(overlay);
+}
+
+void SdlBackend::holdWhilePaused() {
+  while ((paused_ || help_) && !closeRequested_) {
+    // Esc, Enter and Space close the help; no key pressed now reaches the game.
+    while (input_->hasKeys()) {
+      const InputItem key = input_->take();
+      if (help_ &&
+          (key.character == KeyEscape || key.character == KeyEnter || key.character == KeySpace)) {
+        help_ = false;
+      }
+    }
+    input_->dropKeys();
+    updateOverlay();
+    video_->presentIfDue();
+    int timeout = LongestWaitMs;
+    if (auto present = video_->untilHeldPresent()) {
+      timeout = std::clamp(static_cast<int>(*present * 1000.0) + 1, 1, timeout);
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) handleEvent(e);
+    pumpEvents();
+  }
 }
 
 InputItem SdlBackend::pollInput() {
   pumpEvents();
+  holdWhilePaused();
   if (closeRequested_) return {InputItem::End, 0, 0};
   return input_->take();
 }
@@ -110,6 +191,7 @@ void SdlBackend::waitForInput() {
   // present, a control's repeat and a stop signal through.
   for (;;) {
     pumpEvents();
+    holdWhilePaused();
     if (closeRequested_ || input_->hasKeys()) return;
     video_->presentIfDue();
     int timeout = LongestWaitMs;
@@ -147,8 +229,10 @@ void SdlBackend::paceFrame(double seconds) {
   video_->sleepShowing(pacer_.NextDeadline(MonotonicSeconds(), seconds));
 }
 
-void SdlBackend::setLineInput(bool on) {
-  input_->setLineInput(on);
+void SdlBackend::setAwaiting(Awaiting what) {
+  awaiting_ = what;
+  input_->setAwaiting(what);
+  updateOverlay();
 }
 
 }  // namespace hk

@@ -8,8 +8,39 @@ namespace hk {
 
 namespace {
 
-// The control a controller button stands for, if any.
-std::optional<PadControl> ButtonControl(Uint8 button) {
+// The button of the key map, for the buttons that are not the D-pad's.
+std::optional<PadButton> MappedButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:  // the south button, whatever its label
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadButton::RightShoulder;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<PadControl> SdlPads::buttonControl(Uint8 button) const {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
       return PadControl::Up;
@@ -19,18 +50,14 @@ std::optional<PadControl> ButtonControl(Uint8 button) {
       return PadControl::Left;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
       return PadControl::Right;
-    case SDL_CONTROLLER_BUTTON_A:  // the south button, whatever its label
-      return PadControl::South;
-    case SDL_CONTROLLER_BUTTON_START:
-      return PadControl::Start;
-    case SDL_CONTROLLER_BUTTON_BACK:
-      return PadControl::Back;
     default:
-      return std::nullopt;
+      break;
   }
+  if (const std::optional<PadButton> mapped = MappedButton(button)) {
+    return PadButtonControl(map_, *mapped);
+  }
+  return std::nullopt;
 }
-
-}  // namespace
 
 SdlPads::~SdlPads() {
   for (const Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
@@ -59,7 +86,7 @@ void SdlPads::close(SDL_JoystickID id) {
   }
 }
 
-std::optional<InputItem> SdlPads::handleEvent(const SDL_Event& e) {
+std::optional<PadControl> SdlPads::handleEvent(const SDL_Event& e) {
   if (e.type == SDL_CONTROLLERDEVICEADDED) {
     open(e.cdevice.which);
     return std::nullopt;
@@ -77,7 +104,7 @@ std::optional<InputItem> SdlPads::handleEvent(const SDL_Event& e) {
     if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) return pad->keys.StickY(e.caxis.value, now);
     return std::nullopt;
   }
-  const std::optional<PadControl> control = ButtonControl(e.cbutton.button);
+  const std::optional<PadControl> control = buttonControl(e.cbutton.button);
   if (!control) return std::nullopt;
   return pad->keys.Button(*control, e.type == SDL_CONTROLLERBUTTONDOWN, now);
 }
@@ -86,11 +113,11 @@ void SdlPads::releaseAll() {
   for (Pad& pad : pads_) pad.keys.ReleaseAll();
 }
 
-void SdlPads::queueRepeats(std::deque<InputItem>& keys) {
+void SdlPads::queueRepeats(std::vector<PadControl>& controls) {
   if (pads_.empty()) return;
   const double now = MonotonicSeconds();
   for (Pad& pad : pads_) {
-    if (auto item = pad.keys.Repeat(now)) keys.push_back(*item);
+    if (auto control = pad.keys.Repeat(now)) controls.push_back(*control);
   }
 }
 

@@ -61,8 +61,12 @@ bool Accelerated(SDL_Renderer* renderer) {
 
 }  // namespace
 
-SdlPresenter::SdlPresenter(SDL_Window* window) : window_(window) {
-  StandardPaletteArgb(palette_);
+SdlPresenter::SdlPresenter(SDL_Window* window, const std::array<Rgb, 16>& colours, FillMode fill)
+    : window_(window),
+      colours_(colours),
+      fill_(fill),
+      argb_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight) {
+  PaletteArgb(colours_, palette_);
   if (!chooseSurface()) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  ScreenWidth, ScreenHeight);
@@ -75,6 +79,7 @@ SdlPresenter::SdlPresenter(SDL_Window* window) : window_(window) {
 }
 
 SdlPresenter::~SdlPresenter() {
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -119,15 +124,29 @@ void SdlPresenter::clear() {
   }
 }
 
-bool SdlPresenter::paint(const std::uint8_t* indices, const std::uint8_t* shown) {
+bool SdlPresenter::paint(const std::uint8_t* indices, const std::uint8_t* shown,
+                         const Overlay& overlay) {
+  if (!overlay.empty()) ComposeOverlay(indices, palette_, overlay, argb_.data());
   if (renderer_ != nullptr) {
-    paintWithRenderer(indices);
+    paintWithRenderer(indices, overlay);
     return true;
   }
-  return paintToSurface(indices, shown);
+  return paintToSurface(indices, overlay.empty() ? shown : nullptr, overlay);
 }
 
-void SdlPresenter::paintWithRenderer(const std::uint8_t* indices) {
+SDL_Texture* SdlPresenter::scaledTexture(int prescale) {
+  if (scaled_ != nullptr && scaledPrescale_ == prescale) return scaled_;
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
+  scaledPrescale_ = prescale;
+  if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
+  scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              ScreenWidth * prescale, ScreenHeight * prescale);
+  if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+  return scaled_;
+}
+
+void SdlPresenter::paintWithRenderer(const std::uint8_t* indices, const Overlay& overlay) {
   // The texture takes the whole picture every time: one that cannot be locked leaves this
   // picture out, and the next one that differs brings all of it.
   void* pixels = nullptr;
@@ -135,21 +154,37 @@ void SdlPresenter::paintWithRenderer(const std::uint8_t* indices) {
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
   for (int y = 0; y < ScreenHeight; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    if (!overlay.empty()) {
+      std::memcpy(row, argb_.data() + y * ScreenWidth, ScreenWidth * sizeof(std::uint32_t));
+      continue;
+    }
     const std::uint8_t* in = indices + y * ScreenWidth;
     for (int x = 0; x < ScreenWidth; ++x) row[x] = palette_[in[x] & 15];
   }
   SDL_UnlockTexture(texture_);
-  // The bars around the picture are cleared, unless the picture fills the window.
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const PictureArea area = FitPicture(w, h);
-  if (area.w != w || area.h != h) SDL_RenderClear(renderer_);
-  const SDL_Rect target{area.x, area.y, area.w, area.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  const PictureFill fill = FillPicture(w, h, fill_);
+  // The sharp fill: the whole multiple first, then the linear step to the exact size.
+  SDL_Texture* source = texture_;
+  if (fill.smooth) {
+    if (SDL_Texture* scaled = scaledTexture(fill.prescale)) {
+      SDL_SetRenderTarget(renderer_, scaled);
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = scaled;
+    }
+  }
+  // The bars around the picture are cleared, unless the picture fills the window.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (fill.w != w || fill.h != h) SDL_RenderClear(renderer_);
+  const SDL_Rect target{fill.x, fill.y, fill.w, fill.h};
+  SDL_RenderCopy(renderer_, source, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 
-bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_t* shown) {
+bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_t* shown,
+                                  const Overlay& overlay) {
   // The window surface is in pixels (HiDPI included) and is made anew after a resize.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
@@ -163,12 +198,15 @@ bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_
   if (surface->format->format != surfaceFormat_) {
     surfaceFormat_ = surface->format->format;
     for (int i = 0; i < 16; ++i) {
-      const Rgb& c = StandardPalette[i];
+      const Rgb& c = colours_[i];
       surfacePalette_[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
     }
   }
-  // Painted directly when the surface has 32-bit pixels, otherwise through the staging copy.
-  const bool direct = surface->format->BytesPerPixel == 4;
+  // Painted directly when the surface has 32-bit pixels (in the overlay's ARGB order, for an
+  // overlay), otherwise through the staging copy.
+  const bool argbOrder = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                         surface->format->format == SDL_PIXELFORMAT_RGB888;
+  const bool direct = surface->format->BytesPerPixel == 4 && (overlay.empty() || argbOrder);
   SDL_Surface* target = surface;
   const std::uint32_t(*palette)[16] = &surfacePalette_;
   if (!direct) {
@@ -185,10 +223,15 @@ bool SdlPresenter::paintToSurface(const std::uint8_t* indices, const std::uint8_
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   const PixelBuffer out{static_cast<std::uint32_t*>(target->pixels), target->pitch, target->w,
                         target->h};
-  const PictureArea area = FitPicture(target->w, target->h);
+  const PictureFill fill = FillPicture(target->w, target->h, fill_);
   changed_.clear();
-  if (full) FillBars(area, (*palette)[0], out);
-  PaintChangedRows(indices, full ? nullptr : shown, *palette, area, out, changed_);
+  if (full) FillBars(fill, (*palette)[0], out);
+  if (!overlay.empty()) {
+    // The overlay is painted in ARGB, through the staging copy where the surface is not 32-bit.
+    PaintArgbPicture(argb_.data(), fill, out);
+  } else {
+    PaintChangedRows(indices, full ? nullptr : shown, *palette, fill, out, changed_);
+  }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (full) changed_.assign(1, PixelRect{0, 0, target->w, target->h});
 

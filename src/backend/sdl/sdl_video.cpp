@@ -16,7 +16,7 @@ constexpr double DueTolerance = 0.0005;
 }  // namespace
 
 SdlVideo::SdlVideo(const WindowOptions& options)
-    : window_(OpenWindow(options)), presenter_(window_.get()) {
+    : window_(OpenWindow(options)), presenter_(window_.get(), options.colours, options.fill) {
   // After the renderer, which may have made the window anew.
   SetWindowIcon(window_.get(), options);
   WatchX11Window(window_.get());
@@ -56,6 +56,12 @@ void SdlVideo::redraw() {
   held_ = screen_ != nullptr;
 }
 
+void SdlVideo::setOverlay(const Overlay& overlay) {
+  if (overlay == overlay_) return;
+  overlay_ = overlay;
+  redraw();
+}
+
 void SdlVideo::updateRefreshPeriod() {
   refreshPeriod_ = RefreshPeriod(window_.get());
 }
@@ -74,7 +80,7 @@ void SdlVideo::presentNow() {
   // A key wait presents before every sleep; an unchanged picture is not drawn again.
   if (!full && std::memcmp(shown_.data(), src, size) == 0) return;
   lastPresent_ = MonotonicSeconds();
-  redraw_ = !presenter_.paint(src, full ? nullptr : shown_.data());
+  redraw_ = !presenter_.paint(src, full ? nullptr : shown_.data(), overlay_);
   shown_.assign(src, src + size);
 }
 

@@ -33,6 +33,9 @@ class SdlVideo {
 
   // The window was uncovered, resized or restored: it needs its picture again.
   void redraw();
+  // What the window shows over the picture from now on (nothing: an empty one).
+  void setOverlay(const Overlay& overlay);
+  const Overlay& overlay() const { return overlay_; }
   // The window moved, perhaps to another display.
   void updateRefreshPeriod();
   void toggleFullscreen();
@@ -47,6 +50,7 @@ class SdlVideo {
   SdlPresenter presenter_;
 
   const Screen* screen_ = nullptr;
+  Overlay overlay_;
   bool held_ = false;                // a present waits for the next refresh
   bool redraw_ = true;               // the window needs its picture again, changed or not
   std::vector<std::uint8_t> shown_;  // the surface as last presented

@@ -14,19 +14,17 @@ namespace {
 
 constexpr char WindowTitle[] = "HOLVIKIITURI";
 
-// The scale asked for, or the largest that fits the desktop when none is asked for or the one
-// asked for does not fit.
-int ChooseScale(int asked) {
+// The window's size: the scale asked for, or for none (or one that does not fit the desktop)
+// the largest that fits, or the sharp fill's on a small screen.
+WindowSize ChooseSize(int asked, FillMode fill) {
   SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   const int fitting = FittingScale(usable.w, usable.h);
-  if (asked <= 0) return fitting;
   if (asked > fitting) {
     std::cerr << "holvikiituri: --scale " << asked << " does not fit the screen's " << usable.w
               << " x " << usable.h << "; using --scale " << fitting << "\n";
-    return fitting;
   }
-  return asked;
+  return OpeningSize(usable.w, usable.h, asked, fill);
 }
 
 }  // namespace
@@ -37,11 +35,11 @@ void WindowCloser::operator()(SDL_Window* window) const {
 }
 
 WindowHandle OpenWindow(const WindowOptions& options) {
-  const int scale = ChooseScale(options.scale);
+  const WindowSize size = ChooseSize(options.scale, options.fill);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   WindowHandle window(SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       ScreenWidth * scale, ScreenHeight * scale, flags));
+                                       size.w, size.h, flags));
   if (window == nullptr) SdlFailure("cannot open the window");
   SDL_SetWindowMinimumSize(window.get(), ScreenWidth / 2, ScreenHeight / 2);
   return window;

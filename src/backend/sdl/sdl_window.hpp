@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/keys/controls.hpp"
+#include "platform/surface/picture_fill.hpp"
+#include "platform/surface/screen.hpp"
+#include "platform/text/catalogue.hpp"
+
 namespace hk {
 
 // How the window opens.
@@ -19,6 +24,16 @@ struct WindowOptions {
   // an index past the palette is transparent. No icon when empty.
   std::vector<std::uint8_t> icon;
   int iconSize = 0;
+  // Which keys and controller buttons are which controls.
+  KeyMap keys = DefaultKeyMap();
+  // The colours the window shows the surface in, and how the picture fills the window.
+  std::array<Rgb, 16> colours = StandardPalette;
+  FillMode fill = FillMode::Sharp;
+  // The language of the help, the pause mark and the hints.
+  const Catalogue* words = &Catalogues()[0];
+  // The volume, 0 to 100 per cent, and whether the first start's hint is shown.
+  int volume = 100;
+  bool helpHint = false;
 };
 
 struct WindowCloser {

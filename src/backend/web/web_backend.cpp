@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "backend/web/web_keys.hpp"
 #include "input/key_names.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/surface/picture_fill.hpp"
 #include "platform/surface/screen.hpp"
 
 // The page's side of the seam, in page.js: window.holvikiituri.
@@ -49,6 +52,45 @@ constexpr double StallSeconds = 0.1;
 constexpr double KeyWaitSeconds = 0.008;
 constexpr double HeldPictureWaitSeconds = 0.004;
 
+// What the game waits for, as the page names it.
+const char* AwaitingName(Awaiting what) {
+  switch (what) {
+    case Awaiting::Nothing:
+      break;
+    case Awaiting::Choice:
+      return "choice";
+    case Awaiting::GoOn:
+      return "go-on";
+    case Awaiting::Line:
+      return "line";
+    case Awaiting::Flight:
+      return "flight";
+    case Awaiting::Replay:
+      return "replay";
+  }
+  return "nothing";
+}
+
+// The page's touch controls by their keys' script names ("q" for the letter), and whether a held
+// one repeats: Enter, Esc and q do not, so that a finger resting on one does not run through the
+// screens.
+struct TouchControl {
+  std::string_view name;
+  InputItem item;
+  bool repeats;
+};
+constexpr TouchControl TouchControls[] = {
+    {"up", InputItem::Extended(ScanUp), true},
+    {"down", InputItem::Extended(ScanDown), true},
+    {"left", InputItem::Extended(ScanLeft), true},
+    {"right", InputItem::Extended(ScanRight), true},
+    {"space", InputItem::Character(KeySpace), true},
+    {"backspace", InputItem::Character(KeyBackspace), true},
+    {"enter", InputItem::Character(KeyEnter), false},
+    {"esc", InputItem::Character(KeyEscape), false},
+    {"q", InputItem::Character('q'), false},
+};
+
 // The key code browsers give a key that an input method composes with.
 constexpr unsigned long CompositionKeyCode = 229;
 
@@ -76,6 +118,19 @@ EMSCRIPTEN_KEEPALIVE void hk_web_type(void* backend, int code) {
 
 EMSCRIPTEN_KEEPALIVE void hk_web_key(void* backend, const char* name) {
   static_cast<WebBackend*>(backend)->PressKey(name);
+}
+
+// Where the picture goes in a room of w x h device pixels, by the one fill rule of every front
+// end (sharp or whole multiples only): x, y, width, height, the whole multiple it is scaled to
+// first, and whether a smooth step follows, into out[0..5].
+EMSCRIPTEN_KEEPALIVE void hk_web_fill(int w, int h, int sharp, int* out) {
+  const PictureFill f = FillPicture(w, h, sharp != 0 ? FillMode::Sharp : FillMode::Whole);
+  out[0] = f.x;
+  out[1] = f.y;
+  out[2] = f.w;
+  out[3] = f.h;
+  out[4] = f.prescale;
+  out[5] = f.smooth ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void hk_web_pad(void* backend, int slot, unsigned buttons, int x, int y) {
@@ -122,7 +177,16 @@ void WebBackend::TypeCharacter(std::uint8_t code) {
 }
 
 void WebBackend::HoldControl(std::string_view name, bool down) {
-  if (down) PressKey(name);
+  for (std::uint32_t id = 0; id < std::size(TouchControls); ++id) {
+    const TouchControl& control = TouchControls[id];
+    if (control.name != name) continue;
+    if (down) {
+      keys_.push_back(control.item);
+      touchRepeat_.Press(id, now(), control.repeats);
+    } else {
+      touchRepeat_.Release(id);
+    }
+  }
 }
 
 void WebBackend::PressKey(std::string_view name) {
@@ -134,7 +198,7 @@ void WebBackend::PressKey(std::string_view name) {
 }
 
 void WebBackend::ReadPad(int slot, std::uint32_t buttons, int stickX, int stickY) {
-  pads_.Read(slot, buttons, stickX, stickY, now(), keys_);
+  pads_.Read(slot, buttons, stickX, stickY, now(), awaiting_, keys_);
 }
 
 void WebBackend::PadGone(int slot) {
@@ -142,7 +206,11 @@ void WebBackend::PadGone(int slot) {
 }
 
 void WebBackend::queueRepeats() {
-  pads_.QueueRepeats(now(), keys_);
+  const double t = now();
+  pads_.QueueRepeats(t, awaiting_, keys_);
+  if (const std::optional<std::uint32_t> id = touchRepeat_.Repeat(t)) {
+    keys_.push_back(TouchControls[*id].item);
+  }
 }
 
 InputItem WebBackend::pollInput() {
@@ -218,9 +286,10 @@ void WebBackend::paceFrame(double seconds) {
   if (deadline_ - t >= ShortestSleepSeconds) sleepUntil(deadline_);
 }
 
-void WebBackend::setLineInput(bool on) {
-  if (on != lineInput_) hk_page_awaiting(on ? "line" : "choice");
-  lineInput_ = on;
+void WebBackend::setAwaiting(Awaiting what) {
+  lineInput_ = what == Awaiting::Line;
+  if (what != awaiting_) hk_page_awaiting(AwaitingName(what));
+  awaiting_ = what;
 }
 
 void WebBackend::KeepFile(const std::string& name, const std::string& shippedPath) {

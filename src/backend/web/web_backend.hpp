@@ -13,6 +13,7 @@
 #include "backend/web/web_keys.hpp"
 #include "backend/web/web_pads.hpp"
 #include "platform/backend/backend.hpp"
+#include "platform/keys/held_repeat.hpp"
 
 namespace hk {
 
@@ -31,7 +32,7 @@ class WebBackend : public Backend {
   void present(const Screen& screen) override;
   void playTone(double hz, double soundSeconds, double silentSeconds) override;
   void paceFrame(double seconds) override;
-  void setLineInput(bool on) override;
+  void setAwaiting(Awaiting what) override;
 
   // `name` in the working directory lives in the browser's storage: it is put there now (the
   // stored bytes, or on the first visit a copy of `shippedPath`) and stored again, whole, in
@@ -64,6 +65,8 @@ class WebBackend : public Backend {
 
   std::deque<InputItem> keys_;
   WebPads pads_;
+  HeldRepeat touchRepeat_;  // the touch controls held, repeating by the game's one rule
+  Awaiting awaiting_ = Awaiting::Nothing;
   bool lineInput_ = false;
 
   const Screen* screen_ = nullptr;

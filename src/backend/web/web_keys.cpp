@@ -42,11 +42,70 @@ std::optional<std::uint8_t> KeypadCharacter(std::string_view code, std::string_v
   return std::nullopt;
 }
 
+struct CodeName {
+  std::string_view code;
+  std::string_view name;
+};
+
+// The places whose names are not the code itself or "Key" and a letter, "Digit" and a digit,
+// "Numpad" and a digit.
+constexpr CodeName OtherPlaces[] = {
+    {"ArrowUp", "Up"},
+    {"ArrowDown", "Down"},
+    {"ArrowLeft", "Left"},
+    {"ArrowRight", "Right"},
+    {"Equal", "Equals"},
+    {"BracketLeft", "LeftBracket"},
+    {"BracketRight", "RightBracket"},
+    {"Quote", "Apostrophe"},
+    {"Backquote", "Grave"},
+    {"IntlBackslash", "LessThan"},
+    {"NumpadDecimal", "KeypadPeriod"},
+    {"NumpadAdd", "KeypadPlus"},
+    {"NumpadSubtract", "KeypadMinus"},
+    {"NumpadMultiply", "KeypadMultiply"},
+    {"NumpadDivide", "KeypadDivide"},
+    {"NumpadEnter", "KeypadEnter"},
+    {"ShiftLeft", "LeftShift"},
+    {"ShiftRight", "RightShift"},
+    {"ControlLeft", "LeftCtrl"},
+    {"ControlRight", "RightCtrl"},
+    {"AltLeft", "LeftAlt"},
+    {"AltRight", "RightAlt"},
+    {"ContextMenu", "Menu"},
+};
+
+// Codes that are the place's name as they are.
+constexpr std::string_view SameNames[] = {
+    "Space",     "Enter", "Escape", "Backspace", "Tab",      "Pause",      "Insert",
+    "Delete",    "Home",  "End",    "PageUp",    "PageDown", "Minus",      "Backslash",
+    "Semicolon", "Comma", "Period", "Slash",     "CapsLock", "ScrollLock", "PrintScreen",
+};
+
 }  // namespace
 
 std::optional<std::uint8_t> TypedCharacterCode(char32_t c) {
   if (c < 0x20 || c == 0x7F) return std::nullopt;
   return UnicodeToCp437(c);
+}
+
+PhysicalKey BrowserCodePlace(std::string_view code) {
+  if (code.size() == 4 && code.substr(0, 3) == "Key") return PhysicalKeyNamed(code.substr(3));
+  if (code.size() == 6 && code.substr(0, 5) == "Digit") return PhysicalKeyNamed(code.substr(5));
+  if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9') {
+    const char name[8] = {'K', 'e', 'y', 'p', 'a', 'd', code[6], '\0'};
+    return PhysicalKeyNamed(name);
+  }
+  if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+    return PhysicalKeyNamed(code);  // F1 .. F12
+  }
+  for (const CodeName& place : OtherPlaces) {
+    if (place.code == code) return PhysicalKeyNamed(place.name);
+  }
+  for (std::string_view same : SameNames) {
+    if (same == code) return PhysicalKeyNamed(code);
+  }
+  return PhysicalKey::None;
 }
 
 bool IsFullscreenKey(const BrowserKey& k) {

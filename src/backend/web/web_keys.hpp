@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/backend/backend.hpp"
+#include "platform/keys/physical_keys.hpp"
 
 namespace hk {
 
@@ -27,6 +28,9 @@ std::optional<InputItem> BrowserKeyItem(const BrowserKey& k, bool lineInput);
 // dictation) while a line is typed: its code page 437 code, as a typed key gives it; nothing
 // for a character the code page lacks or a control character.
 std::optional<std::uint8_t> TypedCharacterCode(char32_t c);
+
+// The place of a key (KeyboardEvent.code) as the key map names it; None for one without a name.
+PhysicalKey BrowserCodePlace(std::string_view code);
 
 // Alt+Enter: the page's fullscreen on or off.
 bool IsFullscreenKey(const BrowserKey& k);

@@ -23,12 +23,13 @@ bool Pressed(std::uint32_t buttons, StandardButton button) {
 }  // namespace
 
 void WebPads::Read(int slot, std::uint32_t buttons, int stickX, int stickY, double now,
-                   std::deque<InputItem>& keys) {
+                   Awaiting what, std::deque<InputItem>& keys) {
   if (slot < 0 || slot >= WebPadSlots) return;
   Pad& pad = pads_[static_cast<std::size_t>(slot)];
   pad.present = true;
-  const auto add = [&keys](const std::optional<InputItem>& item) {
-    if (item) keys.push_back(*item);
+  const auto add = [&keys, what](const std::optional<PadControl>& control) {
+    if (!control) return;
+    if (const std::optional<InputItem> item = PadKeyItem(*control, what)) keys.push_back(*item);
   };
   for (const ButtonControl& b : ButtonControls) {
     const bool down = Pressed(buttons, b.button);
@@ -47,10 +48,12 @@ void WebPads::Gone(int slot) {
   pad.present = false;
 }
 
-void WebPads::QueueRepeats(double now, std::deque<InputItem>& keys) {
+void WebPads::QueueRepeats(double now, Awaiting what, std::deque<InputItem>& keys) {
   for (Pad& pad : pads_) {
     if (!pad.present) continue;
-    if (const std::optional<InputItem> item = pad.keys.Repeat(now)) keys.push_back(*item);
+    const std::optional<PadControl> control = pad.keys.Repeat(now);
+    if (!control) continue;
+    if (const std::optional<InputItem> item = PadKeyItem(*control, what)) keys.push_back(*item);
   }
 }
 

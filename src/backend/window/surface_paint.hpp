@@ -1,26 +1,22 @@
 #pragma once
 // Presenting without the GPU: the colour indices go straight into the window's own pixels,
-// through the palette and a nearest-neighbour scale, and only the rows that changed since the
-// last present are converted and sent. Plain functions over pixel buffers, no SDL, so that they
-// can be tested on their own.
+// through the palette and the picture's fill (platform/surface/picture_fill.hpp: a
+// nearest-neighbour scale, or the sharp fill's smooth step), and only the rows that changed
+// since the last present are converted and sent. Plain functions over pixel buffers, no SDL,
+// so that they can be tested on their own.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "platform/surface/picture_fill.hpp"
+#include "platform/surface/screen.hpp"
+
 namespace hk {
 
-// Where the 640 x 480 picture goes in an output of w x h pixels.
-struct PictureArea {
-  int x, y, w, h;
-};
-
-// The largest whole multiple of 640 x 480 that fits, centred; in an output smaller than
-// 640 x 480, the largest 4:3 rectangle that fits. Both ways of presenting (this one and the
-// GPU's) place the picture so, with bars around it.
-PictureArea FitPicture(int outWidth, int outHeight);
-
-// The standard palette as opaque ARGB8888 pixels: the format of the GPU's texture, of the
-// window's icon and of the staging copy for window surfaces that are not 32-bit.
+// A palette as opaque ARGB8888 pixels: the format of the GPU's texture, of the window's icon
+// and of the staging copy for window surfaces that are not 32-bit.
+void PaletteArgb(const std::array<Rgb, 16>& colours, std::uint32_t (&out)[16]);
 void StandardPaletteArgb(std::uint32_t (&out)[16]);
 
 // A rectangle of output pixels.
@@ -35,15 +31,19 @@ struct PixelBuffer {
   int w, h;
 };
 
-// Paints the rows of `indices` (640 x 480 colour indices) that differ from `shown` into `area`
-// of `out`, each index through `palette` (index AND 15), and appends the output rectangles that
-// changed to `changed`. With `shown` null every row is painted.
+// Paints the rows of `indices` (640 x 480 colour indices) that differ from `shown` into the
+// picture's place in `out`, each index through `palette` (index AND 15), and appends the output
+// rectangles that changed to `changed`. With `shown` null every row is painted.
 void PaintChangedRows(const std::uint8_t* indices, const std::uint8_t* shown,
-                      const std::uint32_t (&palette)[16], const PictureArea& area,
+                      const std::uint32_t (&palette)[16], const PictureFill& fill,
                       const PixelBuffer& out, std::vector<PixelRect>& changed);
 
-// Fills everything of `out` outside `area` with `colour`: the bars of a letterboxed picture.
-void FillBars(const PictureArea& area, std::uint32_t colour, const PixelBuffer& out);
+// Paints a whole 640 x 480 picture of ARGB pixels (the surface with the window's overlay over
+// it) into its place in `out`.
+void PaintArgbPicture(const std::uint32_t* argb, const PictureFill& fill, const PixelBuffer& out);
+
+// Fills everything of `out` outside the picture's place with `colour`: the bars around it.
+void FillBars(const PictureFill& fill, std::uint32_t colour, const PixelBuffer& out);
 
 enum class PresentPath { Gpu, Surface };
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/backend/awaiting.hpp"
+
 namespace hk {
 
 class Screen;
@@ -51,8 +53,9 @@ class Backend {
   // frames (the game works out the length from its slow-down setting).
   virtual void paceFrame(double seconds) = 0;
 
-  // A line is being typed (`ReadLine`): the window switches its text input on.
-  virtual void setLineInput(bool on) = 0;
+  // From now on the game waits for `what` (awaiting.hpp). While a line is typed the window
+  // takes typed text as keys.
+  virtual void setAwaiting(Awaiting what) = 0;
 };
 
 }  // namespace hk

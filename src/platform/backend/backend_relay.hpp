@@ -19,7 +19,7 @@ class BackendRelay : public Backend {
     inner_.playTone(hz, soundSeconds, silentSeconds);
   }
   void paceFrame(double seconds) override { inner_.paceFrame(seconds); }
-  void setLineInput(bool on) override { inner_.setLineInput(on); }
+  void setAwaiting(Awaiting what) override { inner_.setAwaiting(what); }
 
  protected:
   Backend& inner() { return inner_; }

@@ -37,6 +37,13 @@ KeyCode Keyboard::WaitKey() {
   }
 }
 
+Awaiting Keyboard::Await(Awaiting what) {
+  const Awaiting before = awaiting_;
+  awaiting_ = what;
+  backend_.setAwaiting(what);
+  return before;
+}
+
 bool Keyboard::WaitFor(char c) {
   for (;;) {
     const KeyCode key = WaitKey();

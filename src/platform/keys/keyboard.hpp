@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/backend/awaiting.hpp"
+
 namespace hk {
 
 class Backend;
@@ -39,12 +41,17 @@ class Keyboard {
   // True once the backend has reported that its input is used up.
   bool InputEnded() const { return ended_; }
 
+  // Tells the front end what the game waits for from now on, and what it waited for until now.
+  Awaiting Await(Awaiting what);
+  Awaiting awaiting() const { return awaiting_; }
+
   Backend& backend() { return backend_; }
 
  private:
   Backend& backend_;
   const Screen& screen_;
   bool ended_ = false;
+  Awaiting awaiting_ = Awaiting::Nothing;
 };
 
 }  // namespace hk

@@ -36,7 +36,7 @@ void StepBack(Screen& screen) {
 
 std::optional<LineText> ReadLine(Screen& screen, Keyboard& keyboard,
                                  const ReadLineOptions& options) {
-  keyboard.backend().setLineInput(true);
+  const Awaiting before = keyboard.Await(Awaiting::Line);
   if (!options.prompt.empty()) PrintText(screen, options.prompt);
   if (options.questionMark) PrintText(screen, "? ");
 
@@ -56,7 +56,7 @@ std::optional<LineText> ReadLine(Screen& screen, Keyboard& keyboard,
     const KeyCode key = keyboard.WaitKey();
     if (key.empty()) {
       // The input ended: the screen stays as it stood at that wait.
-      keyboard.backend().setLineInput(false);
+      keyboard.Await(before);
       return std::nullopt;
     }
     const bool leftArrow = key.isExtended(ScanLeft);
@@ -78,7 +78,7 @@ std::optional<LineText> ReadLine(Screen& screen, Keyboard& keyboard,
     }
   }
   if (options.newLine) EndLine(screen);
-  keyboard.backend().setLineInput(false);
+  keyboard.Await(before);
   return FirstItem(line.view());
 }
 

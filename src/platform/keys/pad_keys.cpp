@@ -10,9 +10,13 @@ std::size_t Index(PadControl control) {
   return static_cast<std::size_t>(control);
 }
 
+bool Repeats(PadControl control) {
+  return control != PadControl::Start && control != PadControl::Back;
+}
+
 }  // namespace
 
-InputItem PadKeyItem(PadControl control) {
+std::optional<InputItem> PadKeyItem(PadControl control, Awaiting what) {
   switch (control) {
     case PadControl::Up:
       return InputItem::Extended(ScanUp);
@@ -23,37 +27,48 @@ InputItem PadKeyItem(PadControl control) {
     case PadControl::Right:
       return InputItem::Extended(ScanRight);
     case PadControl::South:
-      return {InputItem::Key, KeySpace, 0};
-    case PadControl::Start:
-      return {InputItem::Key, KeyEnter, 0};
+      return InputItem::Character(KeySpace);
     case PadControl::Back:
+      return InputItem::Character('q');
+    case PadControl::Start:
       break;
   }
-  return {InputItem::Key, 'q', 0};
+  switch (what) {
+    case Awaiting::Choice:
+    case Awaiting::GoOn:
+      return InputItem::Character(KeySpace);
+    case Awaiting::Line:
+      return InputItem::Character(KeyEnter);
+    case Awaiting::Nothing:
+    case Awaiting::Flight:
+    case Awaiting::Replay:
+      break;
+  }
+  return std::nullopt;
 }
 
-std::optional<InputItem> PadKeys::change(PadControl control, const Held& now, double at) {
+std::optional<PadControl> PadKeys::change(PadControl control, const Held& now, double at) {
   Held& held = held_[Index(control)];
   const bool was = held.button || held.stick;
   held = now;
   const bool is = held.button || held.stick;
+  const auto id = static_cast<std::uint32_t>(control);
   if (is && !was) {
-    repeating_ = control;
-    nextRepeat_ = at + PadFirstRepeatSeconds;
-    return PadKeyItem(control);
+    repeat_.Press(id, at, Repeats(control));
+    return control;
   }
-  if (was && !is && repeating_ == control) repeating_.reset();
+  if (was && !is) repeat_.Release(id);
   return std::nullopt;
 }
 
-std::optional<InputItem> PadKeys::Button(PadControl control, bool down, double now) {
+std::optional<PadControl> PadKeys::Button(PadControl control, bool down, double now) {
   Held held = held_[Index(control)];
   held.button = down;
   return change(control, held, now);
 }
 
-std::optional<InputItem> PadKeys::stick(PadControl negative, PadControl positive, int position,
-                                        double at) {
+std::optional<PadControl> PadKeys::stick(PadControl negative, PadControl positive, int position,
+                                         double at) {
   const auto pushed = [&](PadControl control, int toward) {
     const bool was = held_[Index(control)].stick;
     if (toward >= StickPressLevel) return true;
@@ -67,35 +82,28 @@ std::optional<InputItem> PadKeys::stick(PadControl negative, PadControl positive
   // new side repeating.
   if (!minus.stick) change(negative, minus, at);
   if (!plus.stick) change(positive, plus, at);
-  std::optional<InputItem> item;
-  if (minus.stick) item = change(negative, minus, at);
-  if (plus.stick) item = change(positive, plus, at);
-  return item;
+  std::optional<PadControl> pressed;
+  if (minus.stick) pressed = change(negative, minus, at);
+  if (plus.stick) pressed = change(positive, plus, at);
+  return pressed;
 }
 
-std::optional<InputItem> PadKeys::StickX(int position, double now) {
+std::optional<PadControl> PadKeys::StickX(int position, double now) {
   return stick(PadControl::Left, PadControl::Right, position, now);
 }
 
-std::optional<InputItem> PadKeys::StickY(int position, double now) {
+std::optional<PadControl> PadKeys::StickY(int position, double now) {
   return stick(PadControl::Up, PadControl::Down, position, now);
 }
 
 void PadKeys::ReleaseAll() {
   held_ = {};
-  repeating_.reset();
+  repeat_.ReleaseAll();
 }
 
-std::optional<InputItem> PadKeys::Repeat(double now) {
-  if (!repeating_ || now < nextRepeat_) return std::nullopt;
-  nextRepeat_ += PadRepeatSeconds;
-  if (nextRepeat_ <= now) nextRepeat_ = now + PadRepeatSeconds;
-  return PadKeyItem(*repeating_);
-}
-
-std::optional<double> PadKeys::NextRepeat() const {
-  if (!repeating_) return std::nullopt;
-  return nextRepeat_;
+std::optional<PadControl> PadKeys::Repeat(double now) {
+  if (auto id = repeat_.Repeat(now)) return static_cast<PadControl>(*id);
+  return std::nullopt;
 }
 
 }  // namespace hk

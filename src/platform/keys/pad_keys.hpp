@@ -1,9 +1,7 @@
 #pragma once
-// A game controller as the keys the game knows. The game takes one key event per frame and
-// relies on the keyboard's auto-repeat for a held key, so a held control sends its key again
-// at a keyboard's rhythm: once when pressed, again after PadFirstRepeatSeconds, then every
-// PadRepeatSeconds, as long as it is the control pressed last (as on a keyboard, where only
-// the last key pressed repeats). The left stick counts as the D-pad once it is pushed past
+// A game controller as the keys the game knows. A held control sends its key again by the
+// game's repeat rule (held_repeat.hpp); Start and Back never repeat, so that a held Start does
+// not run through the screens. The left stick counts as the D-pad once it is pushed past
 // StickPressLevel, and lets go below StickReleaseLevel, so that a stick resting near the edge
 // of the dead zone does not chatter. Plain code over times in seconds, so that it can be
 // tested without a controller.
@@ -11,12 +9,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/backend/awaiting.hpp"
 #include "platform/backend/backend.hpp"
+#include "platform/keys/held_repeat.hpp"
 
 namespace hk {
 
-constexpr double PadFirstRepeatSeconds = 0.5;
-constexpr double PadRepeatSeconds = 1.0 / 30.0;
 // Stick positions run from -32768 to 32767 on each axis, negative to the left and up.
 constexpr int StickPressLevel = 16000;
 constexpr int StickReleaseLevel = 12000;
@@ -24,36 +22,38 @@ constexpr int StickReleaseLevel = 12000;
 enum class PadControl : std::uint8_t { Up, Down, Left, Right, South, Start, Back };
 constexpr int PadControlCount = 7;
 
-// The key a control stands for: the arrows, space, Enter and "q".
-InputItem PadKeyItem(PadControl control);
+// The key a control stands for while the game awaits `what`: the arrows, Space for the south
+// button and "q" for Back. Start is the key that goes on: Space where the game waits for a
+// choice or to go on, Enter while a line is typed; in flight it is no key (the front end
+// pauses), and nothing while the game is busy or a replay plays.
+std::optional<InputItem> PadKeyItem(PadControl control, Awaiting what);
 
 class PadKeys {
  public:
-  // A button or a D-pad direction went down or up at `now`; the key event of a press.
-  std::optional<InputItem> Button(PadControl control, bool down, double now);
-  // The left stick moved on one axis; the key event of a direction it now pushes.
-  std::optional<InputItem> StickX(int position, double now);
-  std::optional<InputItem> StickY(int position, double now);
+  // A button or a D-pad direction went down or up at `now`; the control of a press.
+  std::optional<PadControl> Button(PadControl control, bool down, double now);
+  // The left stick moved on one axis; the direction it now pushes, if it was not before.
+  std::optional<PadControl> StickX(int position, double now);
+  std::optional<PadControl> StickY(int position, double now);
   // The controller is gone: everything is let go, nothing repeats.
   void ReleaseAll();
 
-  // The repeat of the held control when it is due at `now` (at most one a call: a late call
-  // does not bring a burst of them).
-  std::optional<InputItem> Repeat(double now);
+  // The held control whose repeat is due at `now` (at most one a call).
+  std::optional<PadControl> Repeat(double now);
   // When the next repeat is due, if a control is held.
-  std::optional<double> NextRepeat() const;
+  std::optional<double> NextRepeat() const { return repeat_.NextRepeat(); }
 
  private:
   struct Held {
     bool button = false;  // the D-pad or the button
     bool stick = false;   // the left stick (directions only)
   };
-  std::optional<InputItem> change(PadControl control, const Held& now, double at);
-  std::optional<InputItem> stick(PadControl negative, PadControl positive, int position, double at);
+  std::optional<PadControl> change(PadControl control, const Held& now, double at);
+  std::optional<PadControl> stick(PadControl negative, PadControl positive, int position,
+                                  double at);
 
   std::array<Held, PadControlCount> held_{};
-  std::optional<PadControl> repeating_;
-  double nextRepeat_ = 0;
+  HeldRepeat repeat_;
 };
 
 }  // namespace hk

@@ -21,18 +21,6 @@ constexpr int Octaves = 7;
 // Semitone of each note letter A..G within its octave.
 constexpr int LetterSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
 
-// Reads the decimal number at `i`, if there is one; -1 when no digit follows. Very long numbers
-// stop growing, so they stay out of range without overflowing.
-long TakeNumber(std::string_view s, std::size_t& i) {
-  if (i >= s.size() || !IsAsciiDigit(s[i])) return -1;
-  long v = 0;
-  while (i < s.size() && IsAsciiDigit(s[i])) {
-    if (v < 1000000) v = v * 10 + (s[i] - '0');
-    ++i;
-  }
-  return v;
-}
-
 [[noreturn]] void TuneError(std::string_view tune, std::size_t at, const char* what) {
   constexpr std::size_t Shown = 80;
   std::string shown(tune.substr(0, Shown));
@@ -43,108 +31,153 @@ long TakeNumber(std::string_view s, std::size_t& i) {
 
 }  // namespace
 
-void TunePlayer::PlayTune(std::string_view tune) {
-  bool waitForNotes = false;
-  double foregroundEnd = 0;
-  // Queues a note of `ticks` (semitones counted from C of octave 0); semitone < 0 is a pause.
-  auto play = [&](int semitone, std::uint32_t ticks) {
-    Note note;
-    if (semitone < 0) {
-      note.silentTicks = ticks;
-    } else {
-      const std::uint32_t divisor = OctaveZeroDivisors[semitone % 12] >> (semitone / 12);
-      note.hz = TimerHz / divisor;
-      note.silentTicks = ticks * static_cast<std::uint32_t>(8 - articulation_) / 8;
-      note.soundTicks = ticks - note.silentTicks;
-    }
-    queueNote(note);
-    if (!background_) {
-      waitForNotes = true;
-      foregroundEnd = ends_[(head_ + count_ - 1) % (NoteQueueLimit + 1)];
-    }
-  };
-  // Ticks of a 1/length note at the current tempo, lengthened by half for every dot.
-  auto duration = [&](int length, std::size_t& i) {
-    std::uint32_t ticks = WholeNoteTicksAtTempoOne / static_cast<std::uint32_t>(tempo_) /
-                          static_cast<std::uint32_t>(length);
-    while (i < tune.size() && tune[i] == '.') {
-      ticks = ticks * 3 / 2;
-      ++i;
-    }
-    return ticks;
-  };
+struct TunePlayer::Reading {
+  std::string_view text;
   std::size_t i = 0;
-  while (i < tune.size()) {
-    const char c = AsciiUpper(tune[i]);
-    if (c == ' ' || c == ',' || c == ';') {
-      ++i;
-      continue;
+  bool waitForNotes = false;  // foreground notes were queued
+  double foregroundEnd = 0;   // when the last of them ends
+
+  bool done() const { return i >= text.size(); }
+  char peek() const { return done() ? '\0' : text[i]; }
+  // Takes `c` when it comes next.
+  bool take(char c) {
+    if (done() || text[i] != c) return false;
+    ++i;
+    return true;
+  }
+  // The decimal number that comes next, if there is one; -1 when no digit follows. Very long
+  // numbers stop growing, so they stay out of range without overflowing.
+  long number() {
+    if (done() || !IsAsciiDigit(text[i])) return -1;
+    long v = 0;
+    for (; !done() && IsAsciiDigit(text[i]); ++i) {
+      if (v < 1000000) v = v * 10 + (text[i] - '0');
     }
-    const std::size_t at = i++;
+    return v;
+  }
+  // The number that must come next, in [low, high]; error 5 naming `what` otherwise.
+  int numberIn(long low, long high, std::size_t at, const char* what) {
+    const long n = number();
+    if (n < low || n > high) TuneError(text, at, what);
+    return static_cast<int>(n);
+  }
+};
+
+void TunePlayer::PlayTune(std::string_view tune) {
+  Reading reading{tune};
+  while (!reading.done()) {
+    const char c = AsciiUpper(reading.text[reading.i]);
+    const std::size_t at = reading.i++;
+    if (c == ' ' || c == ',' || c == ';') continue;
     if (c == 'M') {
-      const char mode = i < tune.size() ? AsciiUpper(tune[i]) : '\0';
-      if (mode == 'B') {
-        background_ = true;
-      } else if (mode == 'F') {
-        background_ = false;
-      } else if (mode == 'N') {
-        articulation_ = 7;
-      } else if (mode == 'L') {
-        articulation_ = 8;
-      } else if (mode == 'S') {
-        articulation_ = 6;
-      } else {
-        TuneError(tune, at, "unknown play mode");
-      }
-      ++i;
-    } else if (c == 'O') {
-      const long n = TakeNumber(tune, i);
-      if (n < 0 || n >= Octaves) TuneError(tune, at, "octave not in 0..6");
-      octave_ = static_cast<int>(n);
-    } else if (c == '<') {
-      if (octave_ > 0) --octave_;
-    } else if (c == '>') {
-      if (octave_ < Octaves - 1) ++octave_;
-    } else if (c == 'L') {
-      const long n = TakeNumber(tune, i);
-      if (n < 1 || n > 64) TuneError(tune, at, "note length not in 1..64");
-      length_ = static_cast<int>(n);
-    } else if (c == 'T') {
-      const long n = TakeNumber(tune, i);
-      if (n < 32 || n > 255) TuneError(tune, at, "tempo not in 32..255");
-      tempo_ = static_cast<int>(n);
-    } else if (c == 'P') {
-      const long n = TakeNumber(tune, i);
-      if (n < 1 || n > 64) TuneError(tune, at, "pause length not in 1..64");
-      play(-1, duration(static_cast<int>(n), i));
-    } else if (c == 'N') {
-      // Note numbers count semitones from C of octave 0 as 1; 0 is a pause.
-      const long n = TakeNumber(tune, i);
-      if (n < 0 || n > Octaves * 12) TuneError(tune, at, "note number not in 0..84");
-      play(static_cast<int>(n) - 1, duration(length_, i));
-    } else if (c >= 'A' && c <= 'G') {
-      int semitone = octave_ * 12 + LetterSemitone[c - 'A'];
-      if (i < tune.size() && (tune[i] == '#' || tune[i] == '+')) {
-        ++semitone;
-        ++i;
-      } else if (i < tune.size() && tune[i] == '-') {
-        --semitone;
-        ++i;
-      }
-      int length = length_;
-      const long n = TakeNumber(tune, i);
-      if (n != -1) {
-        if (n < 1 || n > 64) TuneError(tune, at, "note length not in 1..64");
-        length = static_cast<int>(n);
-      }
-      if (semitone < 0 || semitone >= Octaves * 12)
-        TuneError(tune, at, "note below or above range");
-      play(semitone, duration(length, i));
-    } else {
+      readMode(reading, at);
+    } else if (!readSetting(c, reading, at) && !readNote(c, reading, at)) {
       TuneError(tune, at, "unknown tune command");
     }
   }
-  if (waitForNotes) backend_.sleepUntil(foregroundEnd);
+  if (reading.waitForNotes) backend_.sleepUntil(reading.foregroundEnd);
+}
+
+// MB, MF: background or foreground; MN, ML, MS: normal, legato, staccato.
+void TunePlayer::readMode(Reading& tune, std::size_t at) {
+  const char mode = AsciiUpper(tune.peek());
+  if (mode == 'B') {
+    background_ = true;
+  } else if (mode == 'F') {
+    background_ = false;
+  } else if (mode == 'N') {
+    articulation_ = 7;
+  } else if (mode == 'L') {
+    articulation_ = 8;
+  } else if (mode == 'S') {
+    articulation_ = 6;
+  } else {
+    TuneError(tune.text, at, "unknown play mode");
+  }
+  ++tune.i;
+}
+
+// The octave (On, <, >), the note length (Ln) and the tempo (Tn); false for other commands.
+bool TunePlayer::readSetting(char command, Reading& tune, std::size_t at) {
+  switch (command) {
+    case 'O':
+      octave_ = tune.numberIn(0, Octaves - 1, at, "octave not in 0..6");
+      return true;
+    case '<':
+      if (octave_ > 0) --octave_;
+      return true;
+    case '>':
+      if (octave_ < Octaves - 1) ++octave_;
+      return true;
+    case 'L':
+      length_ = tune.numberIn(1, 64, at, "note length not in 1..64");
+      return true;
+    case 'T':
+      tempo_ = tune.numberIn(32, 255, at, "tempo not in 32..255");
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A pause (Pn), a note by number (Nn) or by letter (A..G, with #, + or - and a length of its
+// own); false for other commands.
+bool TunePlayer::readNote(char command, Reading& tune, std::size_t at) {
+  if (command == 'P') {
+    const int length = tune.numberIn(1, 64, at, "pause length not in 1..64");
+    queueTuneNote(-1, noteTicks(length, tune), tune);
+    return true;
+  }
+  if (command == 'N') {
+    // Note numbers count semitones from C of octave 0 as 1; 0 is a pause.
+    const int n = tune.numberIn(0, Octaves * 12, at, "note number not in 0..84");
+    queueTuneNote(n - 1, noteTicks(length_, tune), tune);
+    return true;
+  }
+  if (command < 'A' || command > 'G') return false;
+  int semitone = octave_ * 12 + LetterSemitone[command - 'A'];
+  if (tune.take('#') || tune.take('+')) {
+    ++semitone;
+  } else if (tune.take('-')) {
+    --semitone;
+  }
+  int length = length_;
+  const long n = tune.number();
+  if (n != -1) {
+    if (n < 1 || n > 64) TuneError(tune.text, at, "note length not in 1..64");
+    length = static_cast<int>(n);
+  }
+  if (semitone < 0 || semitone >= Octaves * 12) {
+    TuneError(tune.text, at, "note below or above range");
+  }
+  queueTuneNote(semitone, noteTicks(length, tune), tune);
+  return true;
+}
+
+// Queues a note of `ticks`, its semitone counted from C of octave 0; semitone < 0 is a pause.
+void TunePlayer::queueTuneNote(int semitone, std::uint32_t ticks, Reading& tune) {
+  Note note;
+  if (semitone < 0) {
+    note.silentTicks = ticks;
+  } else {
+    const std::uint32_t divisor = OctaveZeroDivisors[semitone % 12] >> (semitone / 12);
+    note.hz = TimerHz / divisor;
+    note.silentTicks = ticks * static_cast<std::uint32_t>(8 - articulation_) / 8;
+    note.soundTicks = ticks - note.silentTicks;
+  }
+  queueNote(note);
+  if (!background_) {
+    tune.waitForNotes = true;
+    tune.foregroundEnd = ends_[(head_ + count_ - 1) % (NoteQueueLimit + 1)];
+  }
+}
+
+// Ticks of a 1/length note at the current tempo, lengthened by half for every dot that follows.
+std::uint32_t TunePlayer::noteTicks(int length, Reading& tune) const {
+  std::uint32_t ticks = WholeNoteTicksAtTempoOne / static_cast<std::uint32_t>(tempo_) /
+                        static_cast<std::uint32_t>(length);
+  while (tune.take('.')) ticks = ticks * 3 / 2;
+  return ticks;
 }
 
 void TunePlayer::dropFinished(double now) {

@@ -34,6 +34,12 @@ class TunePlayer {
   bool background() const { return background_; }
 
  private:
+  struct Reading;  // a tune being read: its text, the place reached, its foreground notes
+  void readMode(Reading& tune, std::size_t at);
+  bool readSetting(char command, Reading& tune, std::size_t at);
+  bool readNote(char command, Reading& tune, std::size_t at);
+  void queueTuneNote(int semitone, std::uint32_t ticks, Reading& tune);
+  std::uint32_t noteTicks(int length, Reading& tune) const;
   void queueNote(const Note& note);
   void dropFinished(double now);
   Backend& backend_;

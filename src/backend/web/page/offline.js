@@ -1,8 +1,8 @@
 // The installable, offline page: the version of the files the page runs
 // (window.holvikiituri.version), and the service worker (sw.js) that keeps them. A new version
-// the worker has fetched is taken only between games: at once, with a reload, while nothing
-// has been played since the page opened; once a game is under way, not before the game is
-// over, and then for the next time the page opens. The scores live in the browser's storage,
+// the worker has fetched is taken only between games (the game waits in its menus): at once,
+// with a reload, while nothing has been played since the page opened; once a game is under
+// way, not before it is over, and then for the next time the page opens. The scores live in the browser's storage,
 // which no version touches.
 'use strict';
 
@@ -12,9 +12,10 @@
 
   page.version = self.holvikiituriVersion || null;
   page.worker = 'none';  // 'none', 'installing', 'ready' (the page's files are kept offline)
-  // Whether no game is under way; page.js sharpens it once it knows the game's screen.
-  if (typeof page.betweenGames !== 'function') page.betweenGames = () => page.frames === 0;
-  const openedUnplayed = () => page.frames === 0 && page.betweenGames();
+  // No game is under way while the game waits for a choice in its menus (or has not yet
+  // reached them); nothing has been played while the game has taken no key.
+  page.betweenGames = () => page.awaiting === 'choice' || (page.awaiting === 'nothing' && page.frames === 0);
+  const openedUnplayed = () => page.betweenGames() && !/^(key|text) /m.test(page.recording());
 
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   const workers = navigator.serviceWorker;

@@ -61,6 +61,7 @@
     module = m;
     page.module = m;
     page.backend = backend;
+    if (page.fit) page.fit();
     Object.defineProperty(page, 'frames', {
       get: () => module.HEAPU32[framesAddress >> 2],
       configurable: true,

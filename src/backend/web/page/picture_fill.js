@@ -1,9 +1,9 @@
-// The picture's size on the page. It keeps its 4:3 shape and takes the largest whole multiple
-// of 640 x 480 device pixels that fits, as long as that fills most of the room; where it would
-// leave much of the room black (a phone, a laptop of 768 lines) it fills the room exactly, and
-// sharply: the picture is first made a whole multiple larger pixel by pixel (the canvas #sharp),
-// and only that is scaled smoothly to the exact size, so that the 8 x 16 text stays readable. The
-// button "Tarkat pikselit" keeps it to whole multiples (the choice is kept).
+// The picture's size on the page, by the fill rule every front end shares (FillPicture in the
+// module): the largest 4:3 picture that fits the room, in its device pixels. Where that is a whole
+// multiple of 640 x 480 it is shown so, pixel for pixel; otherwise (a phone, a laptop of 768
+// lines) the picture is first made the next whole multiple larger pixel by pixel (the canvas
+// #sharp) and only that is scaled smoothly to the exact size, so that the 8 x 16 text stays
+// readable. The button "Tarkat pikselit" keeps it to whole multiples (the choice is kept).
 'use strict';
 
 (function () {
@@ -21,42 +21,43 @@
   let wholeOnly = false;
   try { wholeOnly = localStorage.getItem(WholeKey) === '1'; } catch (e) { /* no storage */ }
 
-  // The scale for a room of `width` x `height` device pixels: { scale, whole }.
-  page.fillRule = page.fillRule || function (width, height, onlyWhole) {
-    const exact = Math.min(width / Width, height / Height);
-    const whole = Math.max(1, Math.floor(exact));
-    if (onlyWhole || exact < 1 || whole / exact >= 0.85) return { scale: whole, whole: true };
-    return { scale: exact, whole: false };
-  };
+  let fillOut = 0;  // six ints in the module's memory for its answer
+  function fillRule(width, height) {
+    const module = page.module;
+    if (!fillOut) fillOut = module._malloc(6 * 4);
+    module._hk_web_fill(Math.floor(width), Math.floor(height), wholeOnly ? 0 : 1, fillOut);
+    const [x, y, w, h, prescale, smooth] = module.HEAP32.subarray(fillOut >> 2, (fillOut >> 2) + 6);
+    return { x, y, w, h, prescale, smooth: smooth !== 0 };
+  }
 
   let sharpOn = false;
 
   function copyToSharp() {
+    // The canvas forgets the setting whenever its size is set.
     sharpContext.imageSmoothingEnabled = false;
     sharpContext.drawImage(picture, 0, 0, sharp.width, sharp.height);
   }
 
   function fit() {
+    if (!page.module) return;  // the module gives the rule; page.attach fits again
     const ratio = window.devicePixelRatio || 1;
-    const room = { width: stage.clientWidth * ratio, height: stage.clientHeight * ratio };
-    const { scale, whole } = page.fillRule(room.width, room.height, wholeOnly);
-    const cssWidth = (Width * scale / ratio) + 'px';
-    const cssHeight = (Height * scale / ratio) + 'px';
-    sharpOn = !whole;
+    const fill = fillRule(stage.clientWidth * ratio, stage.clientHeight * ratio);
+    sharpOn = fill.smooth;
     picture.hidden = sharpOn;
     sharp.hidden = !sharpOn;
     const shown = sharpOn ? sharp : picture;
-    shown.style.width = cssWidth;
-    shown.style.height = cssHeight;
+    shown.style.width = (fill.w / ratio) + 'px';
+    shown.style.height = (fill.h / ratio) + 'px';
+    // Smaller than the picture itself: shrunk smoothly rather than by dropped pixels.
+    picture.style.imageRendering = fill.w < Width ? 'auto' : '';
     if (sharpOn) {
-      const steps = Math.ceil(scale);
-      if (sharp.width !== Width * steps) {
-        sharp.width = Width * steps;
-        sharp.height = Height * steps;
+      if (sharp.width !== Width * fill.prescale) {
+        sharp.width = Width * fill.prescale;
+        sharp.height = Height * fill.prescale;
       }
       copyToSharp();
     }
-    page.pictureScale = { scale, whole, ratio };
+    page.pictureFill = { ...fill, ratio };
   }
 
   page.onDrawn = () => { if (sharpOn) copyToSharp(); };
