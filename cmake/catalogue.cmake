@@ -7,8 +7,9 @@ file(GLOB HK_CATALOGUES CONFIGURE_DEPENDS ${HK_ROOT}/po/*.po)
 set(HK_CATALOGUE_TABLE ${CMAKE_BINARY_DIR}/generated/catalogue_table.cpp)
 add_custom_command(OUTPUT ${HK_CATALOGUE_TABLE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${HK_PYTHON} ${HK_ROOT}/tools/catalogue.py compile ${HK_CATALOGUE_TABLE} ${HK_CATALOGUES}
-  DEPENDS ${HK_ROOT}/tools/catalogue.py ${HK_CATALOGUES}
+  COMMAND ${HK_PYTHON} ${HK_ROOT}/tools/catalogue.py compile ${HK_CATALOGUE_TABLE}
+    ${HK_ROOT}/po/messages.pot ${HK_CATALOGUES}
+  DEPENDS ${HK_ROOT}/tools/catalogue.py ${HK_ROOT}/po/messages.pot ${HK_CATALOGUES}
   COMMENT "Compiling the message catalogues"
   VERBATIM)
 list(APPEND HK_CORE_SOURCES ${HK_CATALOGUE_TABLE})

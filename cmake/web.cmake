@@ -37,15 +37,27 @@ hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src
 hk_web_module(holvikiituri_web_without_viewer ${CMAKE_BINARY_DIR}/without-viewer src/app/web_main.cpp)
 set_target_properties(holvikiituri_web_without_viewer PROPERTIES EXCLUDE_FROM_ALL ON)
 set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js viewer.html viewer.css viewer.js
+  hall.html hall.css hall.js hall_send.js
   offline.js line_field.js recording_drop.js picture_fill.js touch_controls.js touch_controls.css
-  controllers.js
-  manifest.webmanifest
-  icon-192.png icon-512.png)
+  controllers.js manifest.webmanifest)
 foreach(f ${HK_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/src/backend/web/page/${f} ${CMAKE_BINARY_DIR}/site/${f} COPYONLY)
 endforeach()
+# The page's and the viewer's words in every language, from the same catalogues as the game's.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/words.js
+  COMMAND ${HK_PYTHON} ${CMAKE_SOURCE_DIR}/tools/catalogue.py page ${CMAKE_BINARY_DIR}/site/words.js
+    ${HK_CATALOGUES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/catalogue.py ${HK_CATALOGUES}
+  COMMENT "Compiling the page's words"
+  VERBATIM)
+add_custom_target(holvikiituri_words ALL DEPENDS ${CMAKE_BINARY_DIR}/site/words.js)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-32.png
   ${CMAKE_BINARY_DIR}/site/favicon.png COPYONLY)
+# The installed app's icons (the manifest's).
+foreach(size 192 512)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-app-${size}.png
+    ${CMAKE_BINARY_DIR}/site/icon-${size}.png COPYONLY)
+endforeach()
 # Once every other file of the site is there: its version (version.js) and the service worker
 # that keeps the site offline (sw.js, from its template), cmake/site_version.cmake.
 set(HK_SITE_WORKER ${CMAKE_SOURCE_DIR}/src/backend/web/page/sw.js)
@@ -54,7 +66,7 @@ list(TRANSFORM HK_PAGE_FILES PREPEND ${CMAKE_SOURCE_DIR}/src/backend/web/page/
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/sw.js ${CMAKE_BINARY_DIR}/site/version.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${CMAKE_BINARY_DIR}/site -DTEMPLATE=${HK_SITE_WORKER}
     -P ${CMAKE_SOURCE_DIR}/cmake/site_version.cmake
-  DEPENDS holvikiituri_web ${HK_SITE_WORKER} ${HK_PAGE_SOURCES}
+  DEPENDS holvikiituri_web holvikiituri_words ${HK_SITE_WORKER} ${HK_PAGE_SOURCES}
     ${CMAKE_SOURCE_DIR}/cmake/site_version.cmake
   VERBATIM)
 add_custom_target(site_version ALL DEPENDS ${CMAKE_BINARY_DIR}/site/sw.js)

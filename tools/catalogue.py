@@ -6,7 +6,8 @@ and translations agree, and the compiled tables the game and the page are built 
   catalogue.py check SRC                fails when a text of the code is no message, when
                                         po/messages.pot is not what the code calls for, or when a
                                         po/*.po lacks a message or has one the code no longer uses
-  catalogue.py compile OUT.cpp PO...    the C++ table of every catalogue (Finnish first, empty)
+  catalogue.py compile OUT.cpp POT PO...  the C++ table of every catalogue (Finnish first,
+                                        empty), of the messages POT names in the game's code
   catalogue.py page OUT.js PO...        the page's and the viewer's table of every catalogue
 
 The messages are the Finnish texts of the code. The code's texts are code page 437 bytes; the .po
@@ -165,14 +166,15 @@ class Message:
 
 
 def page_messages(root):
-    """{message: Message} of the page and the viewer: words("...") in their scripts and the
-    elements marked data-words in their HTML."""
+    """{message: Message} of the page and the viewer: words('...') in their scripts, and in
+    the HTML of each page that loads words.js the title and the elements marked data-words."""
     messages = {}
     folder = os.path.join(root, PAGE_FOLDER)
     if not os.path.isdir(folder):
         return messages
-    call = re.compile(r"\bwords\(\s*'((?:[^'\\\n]|\\.)*)'\s*\)")
-    marked = re.compile(r"<(\w+)([^>]*\bdata-words\b[^>]*)>([^<]*)<")
+    call = re.compile(r"\bwords\(\s*'((?:[^'\\\n]|\\.)*)'\s*[,)]")
+    title = re.compile(r"<title>([^<]*)</title>")
+    marked = re.compile(r"<(\w+)([^>]*\bdata-words\b[^>]*)>([^<]*)(?=<)")
     attribute = re.compile(r"\b(title|aria-label|placeholder)=\"([^\"]*)\"")
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
@@ -181,9 +183,10 @@ def page_messages(root):
         places = []
         if name.endswith(".js"):
             places = [(m.start(), m.group(1).replace("\\'", "'")) for m in call.finditer(text)]
-        elif name.endswith(".html"):
+        elif name.endswith(".html") and 'src="words.js"' in text:
+            places += [(m.start(1), m.group(1)) for m in title.finditer(text)]
             for m in marked.finditer(text):
-                if m.group(3).strip():
+                if LETTER.search(m.group(3)):
                     places.append((m.start(3), m.group(3).strip()))
                 places += [(m.start(2) + a.start(2), a.group(2))
                            for a in attribute.finditer(m.group(2))]
@@ -273,12 +276,33 @@ def language_of(path):
     return name
 
 
-def catalogues(paths):
+def game_messages(pot):
+    """The messages of the template that the game's code uses (the page's are not shown in
+    code page 437 and stay out of the game's table)."""
+    messages = set()
+    places = []
+    with open(pot, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#: "):
+                places = line[3:].split()
+            elif line.startswith("msgid ") and places:
+                message = line[len("msgid "):].strip()[1:-1]
+                message = re.sub(r"\\(.)", lambda m: {"n": "\n"}.get(m.group(1), m.group(1)),
+                                 message)
+                if any(not p.startswith(PAGE_FOLDER + "/") for p in places):
+                    messages.add(message)
+                places = []
+    return messages
+
+
+def catalogues(pot, paths):
+    game = game_messages(pot)
     out = []
     for path in sorted(paths, key=language_of):
         entries = []
         for message, translation in read_po(path).items():
-            entries.append((cp437(message, path, message), cp437(translation, path, message)))
+            if message in game:
+                entries.append((cp437(message, path, message), cp437(translation, path, message)))
         out.append((language_of(path), sorted(entries)))
     return out
 
@@ -289,12 +313,12 @@ def cpp_string(b):
                          for c in b) + '"'
 
 
-def compile_cpp(out_path, paths):
+def compile_cpp(out_path, pot, paths):
     lines = ["// Made at build time by tools/catalogue.py from po/*.po: do not edit.",
              '#include "platform/text/catalogue.hpp"', "", "#include <array>", "",
              "namespace hk {", "namespace {", ""]
     names = []
-    for language, entries in catalogues(paths):
+    for language, entries in catalogues(pot, paths):
         name = "Entries_" + language
         names.append((language, name))
         lines.append("constexpr CatalogueEntry %s[] = {" % name)
@@ -316,10 +340,7 @@ def compile_page(out_path, paths):
     import json
     table = {"fi": {}}
     for path in sorted(paths, key=language_of):
-        entries = read_po(path)
-        for message, translation in entries.items():
-            cp437(translation, path, message)  # the same characters as the game's texts
-        table[language_of(path)] = dict(sorted(entries.items()))
+        table[language_of(path)] = dict(sorted(read_po(path).items()))
     text = ("// Made at build time by tools/catalogue.py from po/*.po: do not edit.\n"
             "'use strict';\nwindow.holvikiituriWords = " +
             json.dumps(table, ensure_ascii=False, indent=1, sort_keys=True) + ";\n")
@@ -358,8 +379,6 @@ def check(root):
         run = subprocess.run(["msgcmp", "-N", path, pot], capture_output=True, text=True)
         if run.returncode != 0 or run.stderr.strip():
             problems.append(run.stderr.strip())
-        for message, translation in read_po(path).items():
-            cp437(translation, path, message)
     if problems:
         raise Refusal("\n".join(problems))
 
@@ -370,8 +389,8 @@ def main(argv):
             sys.stdout.write(template(argv[2]))
         elif len(argv) == 3 and argv[1] == "check":
             check(argv[2])
-        elif len(argv) >= 3 and argv[1] == "compile":
-            compile_cpp(argv[2], argv[3:])
+        elif len(argv) >= 4 and argv[1] == "compile":
+            compile_cpp(argv[2], argv[3], argv[4:])
         elif len(argv) >= 3 and argv[1] == "page":
             compile_page(argv[2], argv[3:])
         else:

@@ -78,7 +78,7 @@ class TextGlyphs {
       glyphs_.insert(bits);
     }
   }
-  bool has(const CellBits& bits) const { return glyphs_.count(bits) != 0; }
+  bool has(const CellBits& bits) const { return glyphs_.contains(bits); }
 
  private:
   std::set<CellBits> glyphs_;
@@ -257,6 +257,7 @@ std::optional<hk::Options> OptionsFor(const std::string& script, const std::stri
   std::vector<std::string> words = {"holvikiituri", "--headless", "--play", script};
   if (!setting.empty()) words.push_back(setting);
   std::vector<char*> argv;
+  argv.reserve(words.size());
   for (std::string& w : words) argv.push_back(w.data());
   return hk::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), error);
 }
@@ -268,7 +269,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word == "--setting" && i + 1 < argc) {
-      settings.push_back(argv[++i]);
+      settings.emplace_back(argv[++i]);
     } else if (word.rfind("--", 0) == 0) {
       std::fprintf(stderr, "usage: cosmetic_proof [--setting OPTION]... SCRIPT...\n");
       return 2;

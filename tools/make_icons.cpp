@@ -3,7 +3,7 @@
 // transparent; for the installable web page, squares of 192 and 512 pixels on the game's black,
 // since a launcher shows an app's icon as it is and a yellow taxi on a light launcher is hard
 // to see.
-// Usage: make_icons ICONDIR PAGEDIR
+// Usage: make_icons OUTDIR
 #include <png.h>
 
 #include <cstdio>
@@ -62,29 +62,26 @@ bool writeIcon(const std::string& path, std::vector<std::uint8_t> pixels, int si
 struct IconFile {
   int scale;
   Background background;
-  int folder;  // 0: ICONDIR, 1: PAGEDIR
   const char* prefix;
 };
 
 constexpr IconFile IconFiles[] = {
-    {1, Background::Transparent, 0, "holvikiituri-"},
-    {2, Background::Transparent, 0, "holvikiituri-"},
-    {4, Background::Transparent, 0, "holvikiituri-"},
-    {6, Background::Black, 1, "icon-"},
-    {16, Background::Black, 1, "icon-"},
+    {1, Background::Transparent, "holvikiituri-"}, {2, Background::Transparent, "holvikiituri-"},
+    {4, Background::Transparent, "holvikiituri-"}, {6, Background::Black, "holvikiituri-app-"},
+    {16, Background::Black, "holvikiituri-app-"},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_icons ICONDIR PAGEDIR\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_icons OUTDIR\n");
     return 2;
   }
   for (const IconFile& icon : IconFiles) {
     const int size = hk::IconBaseSize * icon.scale;
     const std::string path =
-        std::string(argv[1 + icon.folder]) + "/" + icon.prefix + std::to_string(size) + ".png";
+        std::string(argv[1]) + "/" + icon.prefix + std::to_string(size) + ".png";
     if (!writeIcon(path, hk::TaxiIcon(icon.scale), size, icon.background)) {
       std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
       return 1;

@@ -1,6 +1,6 @@
-// A screenshot of the frame viewer, as in the README: the viewer on one frame of a script,
-// optionally with the picture of the frame before under the marks and the tip of the probe at
-// a point shown.
+// A screenshot of the frame viewer, as in docs/running-and-inspecting.md: the viewer on one
+// frame of a script, optionally with the picture of the frame before under the marks and the
+// tip of the probe at a point shown. The browser is Finnish, as the picture has always been.
 //   node tools/viewer_screenshot.mjs SITE SCRIPT FRAME OUT.png [--previous] [--hover X,Y]
 // SITE is a built site (scripts/web build DIR); SCRIPT an input script file.
 import { dirname, basename, resolve } from 'node:path';
@@ -16,7 +16,7 @@ if (!out) {
 }
 const hover = options.includes('--hover') ? options[options.indexOf('--hover') + 1].split(',').map(Number) : null;
 const { server, url } = await serve({ '/': resolve(site), '/scripts/': dirname(resolve(script)) });
-const browser = await puppeteer.launch({ executablePath: process.env.HK_CHROMIUM || '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+const browser = await puppeteer.launch({ executablePath: process.env.HK_CHROMIUM || '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--lang=fi-FI', '--accept-lang=fi-FI,fi'] });
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1720, height: 1090 });

@@ -143,14 +143,18 @@ class FrameSeeker::Player : public Backend {
 
 struct FrameSeeker::Run {
   Run(FrameSeeker& seeker, int polls, int stopAt, bool firstRun)
-      : player(seeker, polls, stopAt, firstRun), services(player, seeker.files_) {}
+      : player(seeker, polls, stopAt, firstRun), services(player, seeker.files_) {
+    services.catalogue = seeker.catalogue_;
+  }
   Player player;
   Services services;
   ScreenId running = ScreenId::ProgramStart;
 };
 
-FrameSeeker::FrameSeeker(const Script& script, std::string scores, int snapshotEvery)
+FrameSeeker::FrameSeeker(const Script& script, std::string scores, int snapshotEvery,
+                         const Catalogue& catalogue)
     : scores_(std::move(scores)),
+      catalogue_(catalogue),
       snapshotEvery_(std::max(1, snapshotEvery)),
       g_(std::make_unique<GameState>()),
       previous_(std::make_unique<GameState>()),

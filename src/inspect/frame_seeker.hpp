@@ -22,6 +22,7 @@
 #include "platform/random/random_numbers.hpp"
 #include "platform/surface/probe_log.hpp"
 #include "platform/surface/screen.hpp"
+#include "platform/text/catalogue.hpp"
 
 namespace hk {
 
@@ -41,8 +42,9 @@ class FrameSeeker {
 
   // Plays `script` through; the runs have a taxi.top of their own in memory, which holds
   // `scores` at the program's start (and at every return to an earlier point). `snapshotEvery`:
-  // frames of play between two snapshots.
-  FrameSeeker(const Script& script, std::string scores, int snapshotEvery = 500);
+  // frames of play between two snapshots. The screens print in `catalogue`'s language.
+  FrameSeeker(const Script& script, std::string scores, int snapshotEvery = 500,
+              const Catalogue& catalogue = Catalogues().front());
   ~FrameSeeker();
   FrameSeeker(const FrameSeeker&) = delete;
   FrameSeeker& operator=(const FrameSeeker&) = delete;
@@ -87,6 +89,7 @@ class FrameSeeker {
   std::vector<InputItem> polls_;
   std::vector<std::pair<int, double>> clocks_;  // (polls taken, clock from then on)
   std::string scores_;
+  Catalogue catalogue_;
   MemoryFiles files_;  // the runs' taxi.top
   int snapshotEvery_;
   std::vector<FrameSummary> summaries_;

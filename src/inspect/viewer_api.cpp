@@ -18,6 +18,7 @@
 #include "inspect/frame_dumps.hpp"
 #include "inspect/frame_seeker.hpp"
 #include "platform/surface/screen.hpp"
+#include "platform/text/catalogue.hpp"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Viewer {
   std::vector<std::uint8_t> marks;
   std::string error, json, text;
   std::uint8_t palette[16 * 3] = {};
+  const hk::Catalogue* catalogue = &hk::Catalogues().front();
 };
 Viewer viewer;
 
@@ -62,6 +64,15 @@ void MarkFrames() {
 
 extern "C" {
 
+// The language the screens of the scripts loaded from now on print in (`length` bytes of its
+// code); 1 when the game has it.
+EMSCRIPTEN_KEEPALIVE int hk_viewer_language(const char* code, int length) {
+  const hk::Catalogue* found =
+      hk::FindCatalogue(std::string_view(code, static_cast<std::size_t>(length)));
+  if (found) viewer.catalogue = found;
+  return found ? 1 : 0;
+}
+
 // Plays the script (`length` bytes of UTF-8); the number of its frames, or -1 when it does not
 // parse (hk_viewer_error says why).
 EMSCRIPTEN_KEEPALIVE int hk_viewer_load(const char* text, int length) {
@@ -72,7 +83,8 @@ EMSCRIPTEN_KEEPALIVE int hk_viewer_load(const char* text, int length) {
   if (!hk::ParseScript(std::string(text, static_cast<std::size_t>(length)), script, viewer.error)) {
     return -1;
   }
-  viewer.seeker = std::make_unique<hk::FrameSeeker>(script, ReadAll(ShippedScores));
+  viewer.seeker =
+      std::make_unique<hk::FrameSeeker>(script, ReadAll(ShippedScores), 500, *viewer.catalogue);
   viewer.error = viewer.seeker->error();
   MarkFrames();
   return viewer.seeker->frames();

@@ -38,7 +38,14 @@ class Compile(unittest.TestCase):
             path = os.path.join(work, name)
             write(path, text, encoding)
             out = os.path.join(work, "table.cpp")
-            result = run("compile", out, path)
+            # The template: every message of the cases, used by the game's code, but one of the
+            # page's only.
+            pot = os.path.join(work, "messages.pot")
+            write(pot, "".join('#: src/screens/s.cpp\nmsgid "%s"\nmsgstr ""\n\n' % m for m in
+                               ["Rata:", "Ker\u00e4tyt rahat:", "- Haluan Yl\u00f6s!",
+                                "Aloita peli", "Lopetus", "taksi"]) +
+                  '#: src/backend/web/page/index.html\nmsgid "Sivun sana\u2026"\nmsgstr ""\n')
+            result = run("compile", out, pot, path)
             table = ""
             if os.path.exists(out):
                 with open(out, encoding="utf-8") as f:
@@ -70,10 +77,11 @@ class Compile(unittest.TestCase):
                 self.assertRegex(result.stderr, says)
                 self.assertEqual(table, "")
 
-    def test_table_holds_code_page_437_sorted_and_leaves_out_what_gettext_does(self):
+    def test_table_holds_the_games_messages_in_code_page_437_sorted_as_gettext_leaves_them(self):
         text = po([("Ker\u00e4tyt rahat:", "Money \\\"earned\\\":"),  # quotes escaped, as a .po has them
                    ("- Haluan Yl\u00f6s!", "- Take me up! \\\\ ?"),
                    ("Aloita peli", ""),  # untranslated
+                   ("Sivun sana\u2026", "A page\u2019s word\u2026"),  # the page's only
                    ]) + '#, fuzzy\nmsgid "Lopetus"\nmsgstr "Quit"\n'
         result, table = self.compile("en.po", text)
         self.assertEqual(result.returncode, 0, result.stderr)

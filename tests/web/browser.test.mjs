@@ -11,8 +11,8 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/static_server.mjs';
 import {
-  chromium, differingPixels, e2eDir, expectPicture, native, nativeProgram, replayDir,
-  runHeadless, scratchFolder, openPage, setUpFolder, siteDir,
+  chromium, differingPixels, e2eDir, expectPicture, FinnishBrowser, native, nativeProgram,
+  replayDir, runHeadless, scratchFolder, openPage, setUpFolder, siteDir,
 } from './support.mjs';
 
 // The browser window of every page: room for the picture at scale 2 and the page's controls.
@@ -37,7 +37,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     browser = await puppeteer.launch({
       executablePath: chromium,
       headless: true,
-      args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+      args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', ...FinnishBrowser],
     });
   });
   after(async () => {
@@ -69,7 +69,7 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     assert.equal(l.height, Height * 3);
     assert.equal(l.rendering, 'auto');
     assert.equal(l.shownWidth, Math.min(l.roomWidth, Math.floor(l.roomHeight * 4 / 3)));
-    assert.equal(l.shownHeight, l.shownWidth * 3 / 4);
+    assert.equal(l.shownHeight, Math.floor(l.shownWidth * 3 / 4));
     // Whole multiples only, at a click: the largest that fits, pixel for pixel.
     await page.click('#whole-multiples');
     l = await layout();
@@ -197,6 +197,27 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     await page.waitForFunction(() => window.holvikiituri.errorText !== null);
     assert.equal(await page.evaluate(() => window.holvikiituri.errorText),
       'Error 53: File not found: taxi.top (in /)');
+    await page.closeAll();
+  });
+
+  it('follows the browser\'s language, and keeps the language switched to', async () => {
+    const script = await readFile(join(e2eDir, 'start_to_menu.script'), 'utf8');
+    const english = await native(script, null, ['--language', 'en']);
+    const finnish = await native(script);
+    const words = (page) => page.evaluate(() => [
+      document.documentElement.lang, document.getElementById('mute').textContent,
+      document.getElementById('fullscreen').title, document.getElementById('language').textContent,
+      document.getElementById('language').hidden]);
+    const page = await openPage(browser, Viewport, ['de-DE', 'en-GB', 'fi']);
+    await page.goto(siteUrl);
+    await expectPicture(page, english.png, 'main menu in English');
+    assert.deepEqual(await words(page), ['en', 'Sound off', 'Full screen (Alt+Enter)', 'Suomeksi', false]);
+    await Promise.all([page.waitForNavigation(), page.click('#language')]);
+    await expectPicture(page, finnish.png, 'main menu in Finnish');
+    assert.deepEqual(await words(page), ['fi', 'Ääni pois', 'Koko näyttö (Alt+Enter)', 'In English', false]);
+    await page.goto(siteUrl);
+    await expectPicture(page, finnish.png, 'main menu in Finnish after a reload');
+    assert.equal(await page.evaluate(() => localStorage.getItem('holvikiituri:language')), 'fi');
     await page.closeAll();
   });
 

@@ -14,7 +14,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/static_server.mjs';
 import {
-  chromium, e2eDir, expectPicture, native, openPage, replayDir, siteDir,
+  chromium, e2eDir, expectPicture, FinnishBrowser, native, openPage, replayDir, siteDir,
 } from './support.mjs';
 
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -139,7 +139,7 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     browser = await puppeteer.launch({
       executablePath: chromium,
       headless: true,
-      args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+      args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', ...FinnishBrowser],
     });
   });
   after(async () => {
@@ -214,6 +214,8 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     const page = await openPage(browser, Tablet);
     // The Gamepad API's objects as the page reads them: a controller with the standard mapping
     // in the first slot, and room for one without it.
+    // A player who chose English: the controls' names are English.
+    await page.evaluateOnNewDocument(() => localStorage.setItem('holvikiituri:language', 'en'));
     await page.evaluateOnNewDocument(() => {
       const pad = (id, mapping, index) => ({
         id, index, mapping, connected: true, timestamp: 0, axes: [0, 0, 0, 0],
@@ -229,11 +231,13 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     let l = await layout(page);
     await fingers.tap(centre(l.picture));
     l = await layout(page);
-    expectControls(l, ['up', 'down', 'left', 'right', 'space'], 'portrait');
+    expectControls(l, ['up', 'down', 'left', 'right', 'space', 'q'], 'portrait');
+    assert.deepEqual(l.controls.map((c) => c.name).sort(),
+      ['Down', 'Left', 'Q: quit', 'Right', 'Space: landing gear, choose', 'Up']);
     assert.ok(l.controls.every((c) => c.top >= l.picture.bottom), 'below the picture');
     await page.setViewport({ ...Tablet, width: Tablet.height, height: Tablet.width });
     l = await layout(page);
-    expectControls(l, ['up', 'down', 'left', 'right', 'space'], 'landscape');
+    expectControls(l, ['up', 'down', 'left', 'right', 'space', 'q'], 'landscape');
     await page.setViewport(Tablet);
     await fingers.detach();
 

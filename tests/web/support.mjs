@@ -64,9 +64,10 @@ export async function setUpFolder(folder, scriptText) {
   }
 }
 
-// Runs a program headless in `folder`: exit status, stdout, stderr and every file left there.
-export function runHeadless(program, script, folder, dumps = true) {
-  const args = ['--headless', '--play', script];
+// Runs a program headless in `folder` (with the options `more`): exit status, stdout, stderr and
+// every file left there.
+export function runHeadless(program, script, folder, dumps = true, more = []) {
+  const args = ['--headless', '--play', script, ...more];
   if (dumps) args.push('--dump-screen', 'screen.png', '--dump-state', 'state.json');
   return new Promise((resolvePromise) => {
     execFile(program, args, { cwd: folder, encoding: 'buffer', maxBuffer: 1 << 26 },
@@ -147,13 +148,23 @@ export async function mapLimited(items, limit, fn) {
   return results;
 }
 
-// A page of `browser` in a context of its own (own storage) with a viewport of `viewport`,
-// collecting console errors, page errors and failed requests; page.closeAll() closes it and
-// asserts that there were none.
-export async function openPage(browser, viewport) {
+// Chromium's options for a browser whose language is Finnish, as the native dumps are (the page
+// and the viewer follow the browser's language).
+export const FinnishBrowser = ['--lang=fi-FI', '--accept-lang=fi-FI,fi'];
+
+// A page of `browser` in a context of its own (own storage) with a viewport of `viewport`, its
+// browser preferring `languages` when given, collecting console errors, page errors and failed
+// requests; page.closeAll() closes it and asserts that there were none.
+export async function openPage(browser, viewport, languages = null) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(viewport);
+  if (languages !== null) {
+    await page.evaluateOnNewDocument((wanted) => {
+      Object.defineProperty(navigator, 'languages', { get: () => wanted });
+      Object.defineProperty(navigator, 'language', { get: () => wanted[0] });
+    }, languages);
+  }
   page.problems = [];
   page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
@@ -165,16 +176,16 @@ export async function openPage(browser, viewport) {
   return page;
 }
 
-// Runs `scriptText` natively in a scratch folder (set up as an end-to-end script says); the
-// picture (colour indices and palette) and the files left.
-export async function native(scriptText, scores = null) {
+// Runs `scriptText` natively in a scratch folder (set up as an end-to-end script says), with
+// the options `more`; the picture (colour indices and palette) and the files left.
+export async function native(scriptText, scores = null, more = []) {
   const folder = await scratchFolder('browser');
   try {
     await setUpFolder(folder, scriptText);
     if (scores !== null) await writeFile(join(folder, 'taxi.top'), scores);
     const script = join(folder, 'input.script');
     await writeFile(script, scriptText);
-    const run = await runHeadless(nativeProgram, script, folder);
+    const run = await runHeadless(nativeProgram, script, folder, true, more);
     assert.equal(run.status, 0, run.stderr.toString());
     return { png: readIndexedPng(run.files['screen.png']), files: run.files };
   } finally {

@@ -14,7 +14,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/static_server.mjs';
 import {
-  chromium, e2eDir, nativeProgram, nodeProgram, readIndexedPng, replayDir, scratchFolder,
+  chromium, e2eDir, FinnishBrowser, nativeProgram, nodeProgram, readIndexedPng, replayDir, scratchFolder,
   openPage, setUpFolder, siteDir,
 } from './support.mjs';
 
@@ -32,12 +32,13 @@ function run(program, args, cwd) {
 
 const frameName = (n, ext) => String(n).padStart(6, '0') + '.' + ext;
 
-// The frames first..last of a script by one --dump-frames run of `program`: picture and state.
-async function dumpFrames(program, script, first, last) {
+// The frames first..last of a script by one --dump-frames run of `program` (with the options
+// `more`): picture and state.
+async function dumpFrames(program, script, first, last, more = []) {
   const folder = await scratchFolder('viewer');
   try {
     await setUpFolder(folder, '');
-    const r = await run(program, ['--headless', '--play', script, '--dump-frames', `${first}..${last}`, 'out'], folder);
+    const r = await run(program, ['--headless', '--play', script, '--dump-frames', `${first}..${last}`, 'out', ...more], folder);
     assert.equal(r.status, 0, r.stderr);
     const frames = new Map();
     for (let n = first; n <= last; ++n) {
@@ -131,7 +132,7 @@ async function expectFrame(page, native, frame) {
 describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
   before(async () => {
     ({ server, url: siteUrl } = await serve({ '/': siteDir, '/replays/': replayDir, '/e2e/': e2eDir }));
-    browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox'] });
+    browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox', ...FinnishBrowser] });
   });
   after(async () => {
     await browser?.close();
@@ -221,6 +222,19 @@ describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
     const tip = await page.$eval('#tip', (t) => t.textContent);
     assert.match(tip, /red-above \(300, 40\)/);
     assert.match(tip, /4 punainen/);
+    await page.closeAll();
+  });
+
+  it('shows its words and the screens in the browser\'s language', async () => {
+    const native = await dumpFrames(nativeProgram, join(replayDir, 'level01.script'), 748, 748, ['--language', 'en']);
+    const page = await openPage(browser, Viewport, ['en-US']);
+    await openViewer(page, 'play=replays/level01.script&frame=748');
+    await page.click('[data-scale="2"]');
+    await expectFrame(page, native, 748);
+    assert.deepEqual(await page.evaluate(() => [
+      document.documentElement.lang, document.title, document.getElementById('play').textContent,
+      document.getElementById('play').title, document.querySelector('#side h2').firstChild.textContent]),
+    ['en', 'HOLVIKIITURI – frame by frame', 'Play', 'Play at normal speed (Space)', 'Pixel tests ']);
     await page.closeAll();
   });
 

@@ -18,7 +18,7 @@
 
   function showUnsupported() {
     note.hidden = unsupported.size === 0;
-    note.textContent = [...unsupported].map((id) => 'Ohjainta ei tueta (ei vakiokarttaa): ' + id).join('; ');
+    note.textContent = [...unsupported].map((id) => words('Ohjainta ei tueta (ei vakiokarttaa):') + ' ' + id).join('; ');
   }
 
   function read() {

@@ -22,6 +22,9 @@
   const messageBox = document.getElementById('message');
   const muteButton = document.getElementById('mute');
   const soundNote = document.getElementById('sound-note');
+  const site = window.holvikiituriSite;
+  site.translatePage(document);
+  site.languageSwitch(document.getElementById('language'));
 
   // What tests and measurements read: frames of play so far (once the game runs), pictures
   // drawn, when the first was drawn (ms since navigation), the end and any error report.
@@ -117,7 +120,7 @@
   try { muted = localStorage.getItem(MuteKey) === '1'; } catch (e) { /* no storage */ }
 
   function showMute() {
-    muteButton.textContent = muted ? 'Ääni päälle' : 'Ääni pois';
+    muteButton.textContent = muted ? words('Ääni päälle') : words('Ääni pois');
     muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
   }
   showMute();
@@ -139,7 +142,8 @@
       oscillator.connect(envelope).connect(filter).connect(master).connect(c.destination);
       oscillator.start();
       Object.assign(sound, { context: c, oscillator, envelope, master, next: 0 });
-      const shown = () => { soundNote.hidden = c.state === 'running'; };
+      // Kept in its place when it goes, so that nothing under the finger moves mid-click.
+      const shown = () => { soundNote.style.visibility = c.state === 'running' ? 'hidden' : ''; };
       c.addEventListener('statechange', shown);
       shown();
     }
@@ -274,14 +278,15 @@
   // --- the program --------------------------------------------------------------------------
 
   async function run() {
-    const args = [];
+    // The game's texts in the page's language.
+    const args = ['--language', site.language];
     const play = new URLSearchParams(location.search).get('play');
     const own = page.takeOwnRecording ? page.takeOwnRecording() : null;
     if (own !== null) {
       window.Module.FS.writeFile(PlayScript, own);
       args.push('--play', PlayScript);
     } else if (play !== null) {
-      window.Module.FS.writeFile(PlayScript, await window.holvikiituriSite.fetchScript(play));
+      window.Module.FS.writeFile(PlayScript, await site.fetchScript(play));
       args.push('--play', PlayScript);
     }
     window.Module.callMain(args);

@@ -15,13 +15,16 @@
   const StripFrames = 8;  // frames shown on each side of the current one in the key strip
   const ScaleKey = 'holvikiituri:viewer-scale';
   const ColourNames = [
-    'musta', 'sininen', 'vihreä', 'syaani', 'punainen', 'magenta', 'ruskea', 'vaaleanharmaa',
-    'tummanharmaa', 'vaaleansininen', 'vaaleanvihreä', 'vaaleansyaani', 'vaaleanpunainen',
-    'vaaleanmagenta', 'keltainen', 'valkoinen',
+    words('musta'), words('sininen'), words('vihreä'), words('syaani'), words('punainen'),
+    words('magenta'), words('ruskea'), words('vaaleanharmaa'), words('tummanharmaa'),
+    words('vaaleansininen'), words('vaaleanvihreä'), words('vaaleansyaani'),
+    words('vaaleanpunainen'), words('vaaleanmagenta'), words('keltainen'), words('valkoinen'),
   ];
   // The members of a frame's dump that are not fields of the game's state.
   const FrameMembers = new Set(['frame', 'key', 'probes', 'probesDropped']);
 
+  const site = window.holvikiituriSite;
+  site.translatePage(document);
   const $ = (id) => document.getElementById(id);
   const screenCanvas = $('screen');
   const screenContext = screenCanvas.getContext('2d', { alpha: false });
@@ -81,13 +84,13 @@
     viewer.snapshots = module._hk_viewer_snapshots();
     marks = module.HEAPU8.slice(module._hk_viewer_marks(), module._hk_viewer_marks() + frames);
     keyTexts.clear();
-    $('name').textContent = name + ': ' + frames + ' ruutua' + (problem ? ' – ' + problem : '');
+    $('name').textContent = name + ': ' + frames + ' ' + words('ruutua') + (problem ? ' – ' + problem : '');
     $('frames').textContent = String(frames);
     slider.max = String(Math.max(1, frames));
     frameInput.max = String(Math.max(1, frames));
     slider.disabled = frameInput.disabled = frames === 0;
     if (frames === 0) {
-      showError(name + ': ei yhtään ruutua' + (problem ? ' (' + problem + ')' : ''));
+      showError(name + ': ' + words('ei yhtään ruutua') + (problem ? ' (' + problem + ')' : ''));
       return;
     }
     go(frame);
@@ -169,7 +172,7 @@
   }
 
   function colourText(c) {
-    return c < 0 ? 'ruudun ulkopuolella' : c + ' ' + ColourNames[c];
+    return c < 0 ? words('ruudun ulkopuolella') : c + ' ' + ColourNames[c];
   }
 
   function fillProbes() {
@@ -206,7 +209,7 @@
       const was = before[name];
       if (valueText(was) !== valueText(value)) {
         row.className = 'changed';
-        row.title = 'ennen: ' + valueText(was);
+        row.title = words('ennen:') + ' ' + valueText(was);
       }
       row.insertCell().textContent = name;
       row.insertCell().textContent = name === 'highScores'
@@ -229,7 +232,7 @@
       const number = document.createElement('small');
       number.textContent = String(f);
       item.append(number, text === 'idle' ? '·' : text.replace(/^key /, ''));
-      item.title = `ruutu ${f}: ${text}`;
+      item.title = `${words('ruutu')} ${f}: ${text}`;
       item.addEventListener('click', () => go(f));
       strip.append(item);
     }
@@ -352,7 +355,7 @@
   function setPlaying(on) {
     if (on && (!viewer.ready || viewer.frame >= viewer.frames)) return;
     viewer.playing = on;
-    $('play').textContent = on ? 'Tauko' : 'Toista';
+    $('play').textContent = on ? words('Tauko') : words('Toista');
     $('play').setAttribute('aria-pressed', on ? 'true' : 'false');
     if (on) {
       playClock = performance.now();
@@ -397,7 +400,17 @@
 
   // --- start ----------------------------------------------------------------------------------
 
+  // The screens in the page's language.
+  function setLanguage(code) {
+    const bytes = new TextEncoder().encode(code);
+    const address = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, address);
+    module._hk_viewer_language(address, bytes.length);
+    module._free(address);
+  }
+
   async function start() {
+    setLanguage(site.language);
     const base = module._hk_viewer_palette();
     palette = [];
     palette32 = new Uint32Array(16);
@@ -411,9 +424,9 @@
     const play = params.get('play');
     if (play !== null) {
       const url = new URL(play, location.href);
-      const name = url.protocol === 'blob:' ? 'nauhoitus' : decodeURIComponent(url.pathname.split('/').pop());
+      const name = url.protocol === 'blob:' ? words('nauhoitus') : decodeURIComponent(url.pathname.split('/').pop());
       const frame = params.get('frame') === 'end' ? Infinity : Number(params.get('frame')) || 1;
-      load(await window.holvikiituriSite.fetchScript(play), name || play, frame);
+      load(await site.fetchScript(play), name || play, frame);
     }
   }
 
