@@ -41,7 +41,7 @@ async function makeNextVersion(dir) {
   await rm(join(dir, 'node'), { recursive: true, force: true });
   const versionJs = await readFile(join(dir, 'version.js'), 'utf8');
   const old = versionJs.match(/'([0-9a-f]+)'/)[1];
-  const next = 'f' + old.slice(1);
+  const next = (old[0] === '0' ? '1' : '0') + old.slice(1);
   const newVersionJs = versionJs.replace(old, next);
   await writeFile(join(dir, 'version.js'), newVersionJs);
   const sha = (text) => createHash('sha256').update(text).digest('hex');
@@ -148,7 +148,7 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     await rm(madeDir, { recursive: true, force: true });
   });
 
-  it('a phone: a name from a phone keyboard, offline, the next version between games', async () => {
+  it('a phone: touch controls fly a game, a name from a phone keyboard, offline, the next version between games', async () => {
     await startServer({ '/': siteDir, '/made/': madeDir, '/replays/': replayDir });
     const page = await openPage(browser, Phone);
     // The worker takes the first visit as it is; its files are then kept.
@@ -156,6 +156,53 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     await waitFor(page, () => window.holvikiituri.worker === 'ready' && navigator.serviceWorker.controller !== null);
     const firstVersion = await page.evaluate(() => window.holvikiituri.version);
     assert.match(firstVersion, /^[0-9a-f]{16}$/);
+
+    // The picture fills the width; the controls come with the first touch, below it.
+    let l = await layout(page);
+    assert.equal(l.controls.length, 0, 'no controls before a touch');
+    assert.ok(l.picture.width >= 0.9 * l.width, `the picture is ${l.picture.width} of ${l.width} px`);
+    const fingers = await touchScreen(page);
+    await fingers.tap(centre(l.picture));
+    l = await layout(page);
+    assert.ok(l.picture.width >= 0.9 * l.width, `with the controls, ${l.picture.width} of ${l.width} px`);
+    expectControls(l, ['up', 'down', 'left', 'right', 'space', 'q'], 'portrait, main menu');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('sound-note')).visibility), 'hidden',
+      'the touch started the sound');
+
+    // Lying, the controls go to the picture's sides.
+    await page.setViewport({ ...Phone, width: Phone.height, height: Phone.width });
+    l = await layout(page);
+    expectControls(l, ['up', 'down', 'left', 'right', 'space', 'q'], 'landscape');
+    assert.ok(control(l, 'up')[0] < l.picture.left && control(l, 'space')[0] > l.picture.right, 'at the sides');
+    await page.setViewport(Phone);
+    l = await layout(page);
+
+    // Taps start a game; one thumb holds thrust and slides to another direction while the
+    // other taps the gear; q ends the game. The page's recording of it replays natively to
+    // the picture the page shows.
+    await fingers.tap(control(l, 'space'));
+    await waitFor(page, () => window.holvikiituri.awaiting === 'go-on');
+    await fingers.tap(control(l, 'space'));
+    await waitFor(page, () => window.holvikiituri.frames > 50);
+    await fingers.press(1, control(l, 'up'));
+    await new Promise((r) => setTimeout(r, 800));
+    await fingers.press(2, control(l, 'space'));
+    await fingers.lift(2);
+    await fingers.slide(1, control(l, 'right'));
+    await new Promise((r) => setTimeout(r, 300));
+    await fingers.lift(1);
+    await fingers.tap(control(l, 'q'));
+    await waitFor(page, () => window.holvikiituri.awaiting !== 'flight');
+    await new Promise((r) => setTimeout(r, 500));
+    const recorded = await page.evaluate(() => window.holvikiituri.recording());
+    // The held thrust repeated (half a second, then 30 a second) until the gear took over; the
+    // slide turned it to the right.
+    const keys = [...recorded.matchAll(/^(key (\w+)( (\d+))?|text (\w+))$/gm)]
+      .flatMap((m) => Array(Number(m[4] || 1)).fill(m[2] || m[5])).join(' ');
+    assert.match(keys, /space space( up){8,} space right( right)* q$/, keys);
+    const replayed = await native(recorded);
+    await expectPicture(page, replayed.png, 'the end of the touch game, replayed natively');
+    await fingers.detach();
 
     // A name as a phone keyboard puts it in: text without key events, and a composition that
     // changes before it is taken ("Jänis Ö" + "xz"; "€" has no code and is dropped).

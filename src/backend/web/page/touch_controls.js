@@ -80,7 +80,7 @@
   }
   // No long-press menu, no selection, no scrolling or zooming from the controls.
   touch.addEventListener('contextmenu', (e) => e.preventDefault());
-  touch.addEventListener('touchstart', (e) => e.preventDefault(), { passive: false });
+  touch.addEventListener('touchstart', (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
 
   function showKeysFor(what) {
     const wanted = new Set(ScreenKeys[what] || []);
