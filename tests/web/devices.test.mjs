@@ -203,6 +203,9 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     const replayed = await native(recorded);
     await expectPicture(page, replayed.png, 'the end of the touch game, replayed natively');
     await fingers.detach();
+    // A key of a keyboard hides the touch controls.
+    await page.keyboard.press('ArrowDown');
+    assert.equal((await layout(page)).controls.length, 0, 'a key hid the touch controls');
 
     // A name as a phone keyboard puts it in: text without key events, and a composition that
     // changes before it is taken ("Jänis Ö" + "xz"; "€" has no code and is dropped).
@@ -324,6 +327,18 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     const page = await openPage(browser, Laptop);
     await page.goto(site.url);
     await waitFor(page, () => window.holvikiituri.draws > 0);
+    // 768 lines less the buttons: a whole multiple would be 640 x 480 in much black, so the
+    // picture fills the height sharply, from a picture twice as large.
+    const fill = await page.evaluate(() => {
+      const sharp = document.getElementById('sharp');
+      const r = sharp.getBoundingClientRect();
+      return { hidden: sharp.hidden, width: sharp.width, shown: [r.width, r.height],
+               room: document.getElementById('stage').clientHeight };
+    });
+    assert.equal(fill.hidden, false);
+    assert.equal(fill.width, 1280);
+    assert.equal(fill.shown[1], fill.room);
+    assert.ok(Math.abs(fill.shown[0] - fill.room * 4 / 3) < 1, `${fill.shown} in ${fill.room}`);
     await Promise.all([
       page.waitForNavigation(),
       page.evaluate((bytes) => {
