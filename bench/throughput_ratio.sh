@@ -6,7 +6,8 @@
 #
 #   bench/throughput_ratio.sh BUILD [BASE_BUILD]
 #
-# Without BASE_BUILD the source of the commit before the one that added the probe log is taken
+# Without BASE_BUILD the source of the commit before the one that added the probe log (then at
+# src/platform/probe_log.hpp) is taken
 # from git and its benchmark built in a scratch folder.
 set -eu
 new=$(cd "$1" && pwd)
@@ -17,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if [ -z "$base" ]; then
-  added=$(git -C "$src" log --diff-filter=A --format=%H -- src/platform/surface/probe_log.hpp | tail -n 1)
+  added=$(git -C "$src" log --diff-filter=A --format=%H -- src/platform/probe_log.hpp | tail -n 1)
   if [ -z "$added" ] || ! git -C "$src" cat-file -e "$added^" 2>/dev/null; then
     echo "throughput ratio: no history before the probe log here (a shallow clone?); skipped"
     exit 0

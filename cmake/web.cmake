@@ -5,14 +5,14 @@
 set(HK_WEB_COMMON -fexceptions)
 target_compile_options(hkcore PUBLIC ${HK_WEB_COMMON})
 target_link_options(hkcore INTERFACE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
-  -sALLOW_MEMORY_GROWTH=1)
+  -sALLOW_MEMORY_GROWTH=1 --js-library=${CMAKE_SOURCE_DIR}/src/platform/files/node_files.js)
 
 # Node: no ASYNCIFY (nothing waits), the real working directory, the wasm inside the script so
 # that node finds it without fetching; the exit status and stdio go to the process.
 set_target_properties(holvikiituri PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node
   SUFFIX .js)
 target_link_options(holvikiituri PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
-  -sENVIRONMENT=node -sTOTAL_STACK=1048576)
+  -sENVIRONMENT=node -sTOTAL_STACK=1048576 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=hk_open_as_native")
 add_custom_command(TARGET holvikiituri POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_BINARY_DIR}/node/holvikiituri.js
     -DOUT=${CMAKE_BINARY_DIR}/node/holvikiituri -P ${CMAKE_SOURCE_DIR}/cmake/node_launcher.cmake
@@ -28,7 +28,7 @@ function(hk_web_module target dir)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME holvikiituri RUNTIME_OUTPUT_DIRECTORY ${dir})
   target_link_options(${target} PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sTOTAL_STACK=1048576
-    "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording,_hk_web_cp437,_hk_web_type,_hk_web_key,_hk_web_control,_hk_web_pad,_hk_web_pad_gone,_hk_web_fill,_malloc,_free"
+    "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording,_hk_web_cp437,_hk_web_type,_hk_web_key,_hk_web_control,_hk_web_pad,_hk_web_pad_gone,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString,ccall"
     "--embed-file=${CMAKE_SOURCE_DIR}/data/taxi.top@/shipped/taxi.top")
 endfunction()
@@ -36,8 +36,8 @@ hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src
 # The module without the viewer's part, only for the figure of what the viewer adds.
 hk_web_module(holvikiituri_web_without_viewer ${CMAKE_BINARY_DIR}/without-viewer src/app/web_main.cpp)
 set_target_properties(holvikiituri_web_without_viewer PROPERTIES EXCLUDE_FROM_ALL ON)
-set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js viewer.html viewer.css viewer.js
-  hall.html hall.css hall.js hall_send.js
+set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js front_end.js viewer.html viewer.css
+  viewer.js hall.html hall.css hall.js hall_send.js
   offline.js line_field.js recording_drop.js picture_fill.js touch_controls.js touch_controls.css
   controllers.js manifest.webmanifest)
 foreach(f ${HK_PAGE_FILES})

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the input-script reader and plays every script that it accepts
 // through the headless backend. A rejected script must name its line and leave the caller's
 // script alone; an accepted one must hold only well-formed items, and the backend must hand
-// them out poll by poll, with the clock lines in force, until the input ends. Counts run to a
-// thousand million, so the backend is polled a bounded number of times and must not spend
-// memory on a count: the heap may grow only by a small multiple of the script's size.
+// them out poll by poll, with the clock lines in force, until the input ends. The same bytes
+// given to the parser in pieces, as a file is read, must give the same script or the same
+// message. Counts run to a thousand million, so the backend is polled a bounded number of
+// times and must not spend memory on a count: the heap may grow only by a small multiple of
+// the script's size.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +21,12 @@ namespace {
 
 using hk::fuzz::Finding;
 
-constexpr std::uint32_t MaxCount = 1000000000;
 constexpr long MaxPolls = 100000;
-// Heap growth allowed per input: a fixed part, and one that grows with the script (a
-// line becomes at most one item and a byte of text one byte; both are held by the parser, its
-// result and the backend).
+// Heap growth allowed per input: a fixed part (each of a script's deques takes a block of its
+// own at once), and one that grows with the script: the input's text, the parsed script (less
+// than twice the text), the parse in pieces and the backend's copy.
 constexpr long FixedBytes = 256L << 10;
-constexpr long BytesPerInputByte = 6 * static_cast<long>(sizeof(hk::ScriptItem));
+constexpr long BytesPerInputByte = 8;
 
 std::uint64_t LineCount(const std::string& text) {
   std::uint64_t lines = 0;
@@ -34,45 +35,51 @@ std::uint64_t LineCount(const std::string& text) {
   return lines;
 }
 
-void CheckItems(const hk::Script& script, std::uint64_t lines) {
-  std::uint64_t lastLine = 0;
+void CheckItems(const hk::Script& script) {
+  std::size_t clocks = 0, text = 0;
   for (const hk::ScriptItem& item : script.items) {
-    if (item.line < 1 || item.line > lines || item.line < lastLine) {
-      Finding("an item names a line that is not there or out of order");
-    }
-    lastLine = item.line;
     switch (item.kind) {
       case hk::ScriptItem::Idle:
         if (item.character != 0 || item.scan != 0) Finding("an idle item carries a key");
         [[fallthrough]];
       case hk::ScriptItem::Key:
-        if (item.count < 1 || item.count > MaxCount) Finding("an item's count is out of range");
+        if (item.count < 1) Finding("an item's count is out of range");
         break;
       case hk::ScriptItem::Text:
-        if (item.count < 1 || item.textStart + item.count > script.text.size()) {
+        text += item.count;
+        if (item.count < 1 || text > script.text.size()) {
           Finding("a text item's characters are not in the script's text");
         }
         break;
       case hk::ScriptItem::Clock:
-        if (!std::isfinite(item.seconds) || item.seconds < 0) Finding("a clock item is negative");
+        if (clocks >= script.clocks.size()) Finding("a clock item without its seconds");
+        if (!std::isfinite(script.clocks[clocks]) || script.clocks[clocks] < 0) {
+          Finding("a clock item is negative");
+        }
+        ++clocks;
         break;
       default:
         Finding("an item of no known kind");
     }
   }
+  if (clocks != script.clocks.size() || text != script.text.size()) {
+    Finding("seconds or characters that no item takes");
+  }
 }
 
-// Where the script stands: the item being polled, the polls taken from it, and the clock.
+// Where the script stands: the item being polled, the polls taken from it, the next clock and
+// character, and the clock.
 struct Position {
   const hk::Script& script;
   std::size_t next = 0;
   std::uint32_t used = 0;
+  std::size_t nextClock = 0, nextText = 0;
   double clock = 0;
 
   // Clock lines in front of the next poll take effect before it.
   void passClocks() {
     while (next < script.items.size() && script.items[next].kind == hk::ScriptItem::Clock) {
-      clock = script.items[next].seconds;
+      clock = script.clocks[nextClock++];
       ++next;
     }
   }
@@ -95,7 +102,7 @@ void Play(const hk::Script& script) {
     if (item.kind == hk::ScriptItem::Idle) {
       if (got.kind != hk::InputItem::Idle) Finding("an idle poll gave something else");
     } else if (item.kind == hk::ScriptItem::Text) {
-      const auto c = static_cast<std::uint8_t>(script.text[item.textStart + at.used]);
+      const auto c = static_cast<std::uint8_t>(script.text[at.nextText++]);
       if (got.kind != hk::InputItem::Key || got.character != c || got.scan != 0) {
         Finding("a text poll gave something other than the script's character");
       }
@@ -111,15 +118,52 @@ void Play(const hk::Script& script) {
   }
 }
 
+bool SameScript(const hk::Script& a, const hk::Script& b) {
+  if (a.items.size() != b.items.size() || a.clocks != b.clocks || a.text != b.text) return false;
+  for (std::size_t i = 0; i < a.items.size(); ++i) {
+    const hk::ScriptItem &x = a.items[i], &y = b.items[i];
+    if (x.kind != y.kind || x.character != y.character || x.scan != y.scan || x.count != y.count) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The bytes given to a parser `piece` at a time, the unparsed rest held in front of the next
+// piece as a file's reader holds it.
+bool ParseInPieces(const std::string& text, std::size_t piece, hk::ScriptParser& parser,
+                   std::string& error) {
+  std::string held;
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    held.append(text, at, piece);
+    std::size_t taken = 0;
+    if (!parser.parse(held, false, taken, error)) return false;
+    if (taken > held.size()) Finding("the parser took more bytes than it was given");
+    held.erase(0, taken);
+  }
+  std::size_t taken = 0;
+  return parser.parse(held, true, taken, error);
+}
+
 void ParseAndPlay(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return;
+  // The first byte chooses the size of the pieces; the rest is the script.
+  const std::size_t piece = 1 + data[0] % 16;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   hk::Script script;
   // A sentinel: a rejected script must leave the caller's script as it was.
   script.items.push_back(hk::ScriptItem{});
-  script.items.back().line = 7777777;
+  script.items.back().count = 7777777;
   std::string error;
-  if (!hk::ParseScript(text, script, error)) {
-    if (script.items.size() != 1 || script.items[0].line != 7777777) {
+  const bool accepted = hk::ParseScript(text, script, error);
+  hk::ScriptParser pieces;
+  std::string piecesError;
+  if (ParseInPieces(text, piece, pieces, piecesError) != accepted ||
+      (!accepted && piecesError != error) || (accepted && !SameScript(pieces.script(), script))) {
+    Finding("the script read in pieces is not the script read whole");
+  }
+  if (!accepted) {
+    if (script.items.size() != 1 || script.items[0].count != 7777777) {
       Finding("a rejected script changed the caller's script");
     }
     unsigned long long line = 0;
@@ -128,9 +172,10 @@ void ParseAndPlay(const std::uint8_t* data, std::size_t size) {
       std::fprintf(stderr, "error text: %s\n", error.c_str());
       Finding("an error that does not name a line of the script");
     }
+    if (error.size() > 2 * hk::MaxEchoedBytes + 200) Finding("a message repeats too much");
     return;
   }
-  CheckItems(script, LineCount(text));
+  CheckItems(script);
   Play(script);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -61,7 +62,7 @@ CellPixels PixelsOf(const hk::Screen& screen, int cell) {
 // The glyphs a text cell may show: bitmaps of the characters the game may print.
 class TextGlyphs {
  public:
-  explicit TextGlyphs(const std::string& typed) {
+  explicit TextGlyphs(const std::deque<char>& typed) {
     std::array<bool, 256> allowed{};
     for (int c = 32; c < 127; ++c) allowed[c] = true;
     for (const hk::Catalogue& catalogue : hk::Catalogues()) {

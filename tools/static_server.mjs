@@ -19,7 +19,14 @@ const Types = {
 export async function serve(roots, port = 0) {
   const prefixes = Object.keys(roots).sort((a, b) => b.length - a.length);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400, { 'Content-Type': 'text/plain' });
+      response.end('malformed escape in the path\n');
+      return;
+    }
     const prefix = prefixes.find((p) => path.startsWith(p));
     const rest = normalize(path.slice(prefix.length)).replace(/^(\.\.(\/|$))+/, '');
     const file = join(roots[prefix], rest === '' || rest === '.' ? 'index.html' : rest);

@@ -76,7 +76,7 @@ bool FirstStart(const std::optional<std::filesystem::path>& folder) {
   std::filesystem::create_directories(*folder, error);
   // Shown once, even where the mark cannot be kept: a folder that cannot be written shows it
   // at every start rather than never.
-  std::ofstream(*folder / HintShownFile, std::ios::binary | std::ios::trunc);
+  const std::ofstream mark(*folder / HintShownFile, std::ios::binary | std::ios::trunc);
   return true;
 }
 

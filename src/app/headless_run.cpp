@@ -25,8 +25,8 @@ int RunHeadless(const Options& options) {
     std::cerr << "holvikiituri: " << PrintableText(error) << "\n";
     return ExitUsage;
   }
-  // SIGINT and SIGTERM end the input at the next poll, as the window's close button does: the
-  // run then ends as if the script had run out, a save under way finished first.
+  // SIGINT, SIGTERM and SIGHUP end the input at the next poll, as the window's close button
+  // does: the run then ends as if the script had run out, a save under way finished first.
   InstallStopSignals();
 
   HeadlessBackend headless(std::move(script));
@@ -49,6 +49,11 @@ int RunHeadless(const Options& options) {
   try {
     end = runProgram(*g, *services, ScreenId::ProgramStart, &running);
   } catch (const ErrorReport& report) {
+    // A frame that could not be written earlier is said as well as the report that stopped
+    // the run.
+    if (frames && !frames->failedPath().empty()) {
+      ReportFrameDumps(*frames, options.dumpFrames, StopSignalled());
+    }
     std::cerr << report.what() << "\n";
     return ExitErrorReport;
   }
@@ -56,15 +61,19 @@ int RunHeadless(const Options& options) {
   int status = ExitDone;
   if (frames) {
     frames->finish(end.waiting);
-    if (!ReportFrameDumps(*frames, options.dumpFrames)) status = ExitErrorReport;
+    if (!ReportFrameDumps(*frames, options.dumpFrames, StopSignalled())) status = ExitErrorReport;
   }
-  if (!options.dumpScreen.empty() && !WriteScreenPng(services->screen, options.dumpScreen)) {
-    std::cerr << "holvikiituri: cannot write " << PrintableText(options.dumpScreen) << "\n";
+  auto failed = [&](const std::string& path, const std::string& why) {
+    std::cerr << "holvikiituri: cannot write " << PrintableText(path) << ": " << PrintableText(why)
+              << "\n";
     status = ExitErrorReport;
+  };
+  std::string why;
+  if (!options.dumpScreen.empty() && !WriteScreenPng(services->screen, options.dumpScreen, &why)) {
+    failed(options.dumpScreen, why);
   }
-  if (!options.dumpState.empty() && !WriteStateJson(*g, end.waiting, options.dumpState)) {
-    std::cerr << "holvikiituri: cannot write " << PrintableText(options.dumpState) << "\n";
-    status = ExitErrorReport;
+  if (!options.dumpState.empty() && !WriteStateJson(*g, end.waiting, options.dumpState, {}, &why)) {
+    failed(options.dumpState, why);
   }
   return status;
 }

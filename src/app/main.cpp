@@ -1,5 +1,6 @@
 // The program: the command line, then either a headless run of an input script or the window.
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,14 @@ int main(int argc, char** argv) {
     std::cerr << "holvikiituri: " << hk::PrintableText(error) << "\n";
     return hk::ExitUsage;
   }
-  if (options->headless) return hk::RunHeadless(*options);
+  if (options->headless) {
+    try {
+      return hk::RunHeadless(*options);
+    } catch (const std::bad_alloc&) {
+      std::cerr << "holvikiituri: not enough memory\n";
+      return hk::ExitErrorReport;
+    }
+  }
 #ifdef HK_HAVE_WINDOW
   return hk::RunWindowModule(*options);
 #else

@@ -1,57 +1,108 @@
 #include "app/output_files.hpp"
 
-#include <sys/stat.h>
+#include <dirent.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
-#include <iterator>
-#include <system_error>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "inspect/frame_dumps.hpp"
+#include "platform/files/output_file.hpp"
+#include "platform/text/ascii.hpp"
 #include "scores/high_scores.hpp"
 
 namespace hk {
 
 namespace {
 
-// Whether two names stand for the same file: the same file on disk, or for files not made yet
-// the same path once links and dots are resolved.
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+namespace fs = std::filesystem;
+
+// The frame of a frame dump's file name ("000042.json" is 42), 0 for any other name.
+std::uint64_t FrameOfName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot != 6 || (name.substr(dot) != ".png" && name.substr(dot) != ".json")) return 0;
+  std::uint64_t frame = 0;
+  for (std::size_t i = 0; i < dot; ++i) {
+    if (!IsAsciiDigit(name[i])) return 0;
+    frame = frame * 10 + static_cast<std::uint64_t>(name[i] - '0');
   }
-  std::error_code ea, eb;
-  const std::filesystem::path pa = std::filesystem::weakly_canonical(a, ea);
-  const std::filesystem::path pb = std::filesystem::weakly_canonical(b, eb);
-  return !ea && !eb && pa == pb;
+  return frame;
+}
+
+// A folder as OutputPathOf names the folder of a file in it.
+std::string FolderPath(const std::string& folder) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(folder, ec);
+  return (ec ? fs::absolute(folder, ec).lexically_normal() : real).string();
+}
+
+struct Output {
+  std::string option;  // for the message: "--dump-state"
+  std::string file;
+};
+
+// The frame files that are there already in the folder of --dump-frames, in the range: each
+// is an output that may be a link into what the run must not write.
+void AddFrameFiles(const Options& o, std::vector<Output>& outputs) {
+  DIR* dir = ::opendir(o.dumpFramesFolder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::uint64_t frame = FrameOfName(entry->d_name);
+    if (frame != 0 && o.dumpFrames.contains(frame)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    outputs.push_back({"--dump-frames", (fs::path(o.dumpFramesFolder) / name).string()});
+  }
 }
 
 }  // namespace
 
 bool CheckOutputFiles(const Options& o, std::string& error) {
-  const struct {
-    const char* option;
-    const std::string& file;
-  } outputs[] = {
-      {"--dump-screen", o.dumpScreen}, {"--dump-state", o.dumpState}, {"--record", o.recordFile}};
-  for (std::size_t i = 0; i < std::size(outputs); ++i) {
-    const auto& out = outputs[i];
-    if (out.file.empty()) continue;
+  std::vector<Output> outputs;
+  if (!o.dumpScreen.empty()) outputs.push_back({"--dump-screen", o.dumpScreen});
+  if (!o.dumpState.empty()) outputs.push_back({"--dump-state", o.dumpState});
+  if (!o.recordFile.empty()) outputs.push_back({"--record", o.recordFile});
+  if (!o.dumpFrames.empty()) AddFrameFiles(o, outputs);
+  const std::string framesFolder =
+      o.dumpFrames.empty() ? std::string() : FolderPath(o.dumpFramesFolder);
+
+  // What each file already taken stands for, and what it is.
+  std::vector<std::pair<std::string, std::string>> taken;
+  if (!o.playFile.empty())
+    taken.emplace_back(FileIdentity(o.playFile), "the input script " + o.playFile);
+  taken.emplace_back(FileIdentity(HighScoreFileName),
+                     std::string("the high-score file ") + HighScoreFileName);
+  for (const Output& out : outputs) {
+    const std::string identity = FileIdentity(out.file);
     std::string clash;
-    if (!o.playFile.empty() && SameFile(out.file, o.playFile)) {
-      clash = "the input script " + o.playFile;
-    } else if (SameFile(out.file, HighScoreFileName)) {
-      clash = std::string("the high-score file ") + HighScoreFileName;
+    for (const auto& [other, what] : taken) {
+      if (other == identity) {
+        clash = what;
+        break;
+      }
     }
-    for (std::size_t j = 0; clash.empty() && j < i; ++j) {
-      if (!outputs[j].file.empty() && SameFile(out.file, outputs[j].file)) {
-        clash = std::string("the file of ") + outputs[j].option;
+    // A file not there yet that is named as one of the frames to come, straight or by a link.
+    if (clash.empty() && !framesFolder.empty() && identity.rfind("name ", 0) == 0) {
+      const fs::path path = fs::path(OutputPathOf(out.file)).lexically_normal();
+      const std::uint64_t frame = FrameOfName(path.filename().string());
+      const bool itself =
+          out.option == "--dump-frames" && path.filename() == fs::path(out.file).filename();
+      if (frame != 0 && o.dumpFrames.contains(frame) && path.parent_path() == framesFolder &&
+          !itself) {
+        clash = "the file of frame " + std::to_string(frame) + " of --dump-frames";
       }
     }
     if (!clash.empty()) {
-      error = std::string(out.option) + " " + out.file + " would overwrite " + clash;
+      error = out.option + " " + out.file + " would overwrite " + clash;
       return false;
     }
+    taken.emplace_back(identity, "the file of " + out.option);
   }
   return true;
 }

@@ -4,12 +4,19 @@
 // button, and the end of the game or an error report is shown in the page.
 #include <emscripten.h>
 
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/chosen_language.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/run_options.hpp"
@@ -19,13 +26,17 @@
 #include "input/replay_backend.hpp"
 #include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
+#include "platform/keys/controls.hpp"
 #include "platform/services.hpp"
+#include "platform/surface/palettes.hpp"
+#include "platform/text/printable_text.hpp"
 #include "program/dispatcher.hpp"
 
 namespace {
 
 constexpr char ScoresFile[] = "taxi.top";
 constexpr char ShippedScores[] = "/shipped/taxi.top";
+constexpr char ControlsFile[] = "/controls";
 
 // What has been played so far; the page's record button asks for it at any time.
 struct Recording {
@@ -45,20 +56,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hk_web_recording() {
   return recording->snapshot.c_str();
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunInPage(int argc, char** argv, hk::WebBackend& backend) {
   std::string error;
   const std::optional<hk::Options> options = hk::ParseCommandLine(argc, argv, error);
-  hk::WebBackend backend;
   if (!options) {
-    backend.ShowError("holvikiituri: " + error);
+    backend.ShowError("holvikiituri: " + hk::PrintableText(error));
     return hk::ExitUsage;
   }
   hk::Script script;
   if (!options->playFile.empty() && !hk::LoadScriptFile(options->playFile, script, error)) {
-    backend.ShowError("holvikiituri: " + error);
+    backend.ShowError("holvikiituri: " + hk::PrintableText(error));
     return hk::ExitUsage;
   }
   backend.KeepFile(ScoresFile, ShippedScores);
+  // The player's settings: the page keeps the controls file's text and writes it here first.
+  backend.SetWords(hk::ChosenCatalogue(*options));
+  backend.SetColours(
+      hk::FindPalette(options->palette.empty() ? "standard" : options->palette)->colours);
+  if (std::ifstream controls(ControlsFile, std::ios::binary); controls) {
+    const std::string text((std::istreambuf_iterator<char>(controls)), {});
+    std::vector<std::string> problems;
+    backend.SetKeys(hk::ReadControls(text, problems));
+    for (const std::string& problem : problems)
+      std::cerr << "holvikiituri: controls: " << problem << "\n";
+  }
 
   // The backend the game talks to: the page, with a replay in front of its keyboard when one
   // was asked for, and the recorder in front of both.
@@ -86,4 +109,20 @@ int main(int argc, char** argv) {
   backend.SaveFiles();
   backend.ShowEnd();
   return hk::ExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hk::WebBackend backend;
+  // Anything else that stops the program is said in the page as well: an exception that left
+  // main would reach the page as a bare number.
+  try {
+    return RunInPage(argc, argv, backend);
+  } catch (const std::bad_alloc&) {
+    backend.ShowError("holvikiituri: the page has not enough memory for the game");
+  } catch (const std::exception& e) {
+    backend.ShowError(std::string("holvikiituri: ") + e.what());
+  }
+  return hk::ExitErrorReport;
 }

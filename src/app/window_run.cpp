@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 
 #include "app/chosen_language.hpp"
@@ -20,6 +21,7 @@
 #include "input/replay_backend.hpp"
 #include "input/script.hpp"
 #include "platform/errors/error_report.hpp"
+#include "platform/files/output_file.hpp"
 #include "platform/services.hpp"
 #include "platform/surface/palettes.hpp"
 #include "platform/text/printable_text.hpp"
@@ -62,15 +64,19 @@ int RunInWindow(const Options& options) {
       return ExitUsage;
     }
   }
-  std::ofstream recordFile;
+  // The recording goes into a temporary file beside its target, put in place when the game
+  // ends: until then, and after a crash, the file of that name stays as it was.
+  OutputFile recordFile;
+  OutputStreamBuffer recordBuffer(recordFile);
+  std::ostream recordStream(&recordBuffer);
   std::unique_ptr<InputRecorder> recorder;
   if (!options.recordFile.empty()) {
-    recordFile.open(options.recordFile, std::ios::binary | std::ios::trunc);
-    if (!recordFile) {
-      std::cerr << "holvikiituri: cannot write " << PrintableText(options.recordFile) << "\n";
+    if (!recordFile.Open(options.recordFile)) {
+      std::cerr << "holvikiituri: cannot write " << PrintableText(options.recordFile) << ": "
+                << PrintableText(recordFile.error()) << "\n";
       return ExitUsage;
     }
-    recorder = std::make_unique<InputRecorder>(recordFile);
+    recorder = std::make_unique<InputRecorder>(recordStream);
   }
 
   // The player's settings: the command line's, then the configuration folder's.
@@ -112,10 +118,10 @@ int RunInWindow(const Options& options) {
   auto recordingLost = [&] {
     if (!recorder) return false;
     recorder->Finish();
-    recordFile.close();
-    if (!recordFile.fail()) return false;
+    if (recordStream.good() && recordFile.Commit()) return false;
     ReportError("holvikiituri: the recording " + PrintableText(options.recordFile) +
-                " could not be written in full");
+                " could not be written in full: " + PrintableText(recordFile.error()));
+    recordFile.Abandon();
     return true;
   };
 

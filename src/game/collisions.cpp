@@ -4,6 +4,7 @@
 
 #include "core/colours.hpp"
 #include "core/flow.hpp"
+#include "core/probe_rules.hpp"
 #include "platform/sound/tunes.hpp"
 
 namespace hk {
@@ -11,7 +12,7 @@ namespace {
 
 // The colour of the pixel at an offset from the taxi's corner.
 int probe(const GameState& g, const Screen& sc, float dx, float dy, ProbeRule rule) {
-  return sc.PixelColour(g.taxiX + dx, g.taxiY + dy, rule);
+  return ProbeColour(sc, g.taxiX + dx, g.taxiY + dy, rule);
 }
 
 // A gentle landing on the pad's edge: the taxi stops dead and the passenger boards.
@@ -65,8 +66,8 @@ Flow surfacesFirstGroup(GameState& g, Services& s) {
   if (probe(g, sc, 0, 5, ProbeRule::PadGearUp) == Green && g.gearDown == 0) return Flow::Crash;
 
   // The taxi's own yellow in the gap just inside the pad's top corners.
-  if (sc.PixelColour(101, 401, ProbeRule::PadCornerLeft) == Yellow) return Flow::Crash;
-  if (sc.PixelColour(199, 401, ProbeRule::PadCornerRight) == Yellow) return Flow::Crash;
+  if (ProbeColour(sc, 101, 401, ProbeRule::PadCornerLeft) == Yellow) return Flow::Crash;
+  if (ProbeColour(sc, 199, 401, ProbeRule::PadCornerRight) == Yellow) return Flow::Crash;
   return Flow::Continue;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/colours.hpp"
 #include "core/flow.hpp"
+#include "core/probe_rules.hpp"
 #include "core/screen_id.hpp"
 #include "game/collisions.hpp"
 #include "game/frame_time.hpp"
@@ -42,7 +43,7 @@ Flow applyKey(GameState& g, Services& s, const KeyCode& key) {
   }
   // Take-off: a foot still on the pad's green gets a firm kick upwards.
   if (key.isExtended(ScanUp) &&
-      s.screen.PixelColour(g.taxiX, g.taxiY + 10.0f, ProbeRule::TakeOff) == Green &&
+      ProbeColour(s.screen, g.taxiX, g.taxiY + 10.0f, ProbeRule::TakeOff) == Green &&
       g.gearDown == 1) {
     g.velY = -0.1f;
   }

@@ -3,6 +3,7 @@
 #include "game/passenger.hpp"
 
 #include "core/colours.hpp"
+#include "core/probe_rules.hpp"
 #include "platform/random/random_numbers.hpp"
 #include "platform/sound/tunes.hpp"
 
@@ -31,7 +32,7 @@ void updatePassenger(GameState& g, Services& s) {
 
   // Yellow just inside the top of the head: the taxi ran the waiting passenger over. The fare
   // is lost.
-  if (sc.PixelColour(x, b - 11.0f, ProbeRule::PassengerHead) == Yellow && g.passengerAboard == 0) {
+  if (ProbeColour(sc, x, b - 11.0f, ProbeRule::PassengerHead) == Yellow && g.passengerAboard == 0) {
     g.passengerOldOffset = g.passengerOffset;
     g.passengerOffset = 0.0f;
     g.meter = 0.0f;

@@ -138,14 +138,21 @@ class RunWatch : public Backend {
 };
 
 // Characters of text lines that a recording cannot write back as they were: code 0 is no key
-// to the recorder and code 10 would end the line.
-std::string UnrecordableText(const Script& script) {
-  for (const ScriptItem& item : script.items) {
-    if (item.kind != ScriptItem::Text) continue;
-    for (std::uint32_t i = 0; i < item.count; ++i) {
-      const char c = script.text[item.textStart + i];
+// to the recorder and code 10 would end the line. A parsed script keeps no line numbers, so
+// the text lines are parsed again one by one for the message to name the line.
+std::string UnrecordableText(std::string_view scriptText) {
+  std::uint64_t number = 0;
+  while (!scriptText.empty()) {
+    ++number;
+    const std::size_t end = scriptText.find('\n');
+    const std::string_view line = scriptText.substr(0, end);
+    scriptText.remove_prefix(end == std::string_view::npos ? scriptText.size() : end + 1);
+    Script one;
+    std::string error;
+    if (line.find("text") == std::string_view::npos || !ParseScript(line, one, error)) continue;
+    for (const char c : one.text) {
       if (c == '\0' || c == '\n') {
-        return "line " + std::to_string(item.line) + ": text: code " +
+        return "line " + std::to_string(number) + ": text: code " +
                std::to_string(static_cast<int>(c)) + " cannot be kept in a recording";
       }
     }
@@ -187,7 +194,7 @@ RunOutcome VerifyRun(std::string_view scriptText, const RunLimits& limits) {
   if (!ParseScript(std::string(scriptText), script, error)) {
     return Refused(RunVerdict::Malformed, error);
   }
-  error = UnrecordableText(script);
+  error = UnrecordableText(scriptText);
   if (!error.empty()) return Refused(RunVerdict::Malformed, error);
 
   auto g = std::make_unique<GameState>();

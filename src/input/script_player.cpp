@@ -13,7 +13,7 @@ void ScriptPlayer::applyClockLines() {
   while (next_ < script_.items.size()) {
     const ScriptItem& item = script_.items[next_];
     if (item.kind == ScriptItem::Clock) {
-      clock_ = item.seconds;
+      clock_ = script_.clocks[nextClock_++];
     } else if (item.count != 0) {
       break;
     }
@@ -26,7 +26,7 @@ InputItem ScriptPlayer::next() {
   const ScriptItem& item = script_.items[next_];
   InputItem result;
   if (item.kind == ScriptItem::Text) {
-    const auto c = static_cast<std::uint8_t>(script_.text[item.textStart + usedOfItem_]);
+    const auto c = static_cast<std::uint8_t>(script_.text[nextText_++]);
     result = {InputItem::Key, c, 0};
   } else if (item.kind == ScriptItem::Key) {
     result = {InputItem::Key, item.character, item.scan};

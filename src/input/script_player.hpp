@@ -20,7 +20,9 @@ class ScriptPlayer {
  private:
   void applyClockLines();
   Script script_;
-  std::size_t next_ = 0;
+  std::size_t next_ = 0;       // the item of the next poll
+  std::size_t nextClock_ = 0;  // the clock of the next clock item
+  std::size_t nextText_ = 0;   // the character of the next text poll
   std::uint32_t usedOfItem_ = 0;
   double clock_ = 0;
 };

@@ -1,9 +1,6 @@
 // The screen and state dumps of a headless run.
 #include "inspect/dumps.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #if HK_HAVE_LIBPNG
 #include <png.h>
 #endif
@@ -11,8 +8,8 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/screen_id.hpp"
@@ -23,92 +20,33 @@
 
 namespace hk {
 
+#if HK_HAVE_LIBPNG
 namespace {
 
-// A dump being written: into a temporary file beside the target that is renamed over it once
-// complete, so that a failed dump leaves the target as it was. A link is followed and its
-// target replaced in its own folder. A target that is a device or a pipe (/dev/stdout) is
-// written directly and never removed. A failure removes only the temporary file.
-class DumpFile {
- public:
-  explicit DumpFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-      if (fs::is_directory(status)) return;
-      // Without waiting for a reader; a pipe that nobody reads is a failure.
-      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-      if (fd < 0) return;
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      adopt(fd);
-      return;
-    }
-    target_ =
-        fs::is_symlink(fs::symlink_status(path, ec)) ? fs::canonical(path, ec).string() : path;
-    if (ec || target_.empty()) target_ = path;
-    temp_ = target_ + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp_.data());
-    if (fd < 0) {
-      temp_.clear();
-      return;
-    }
-    // The permissions a new file gets, or those of the file it replaces.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_t mode = 0666 & ~mask;
-    struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0) mode = old.st_mode & 07777;
-    ::fchmod(fd, mode);
-    adopt(fd);
+// libpng's writes go into the output; a failed one ends the picture (without libpng's own
+// message on stderr: the dump's failure is reported once, with its reason).
+void PngWrite(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<OutputFile*>(png_get_io_ptr(png));
+  if (!out->Write(std::string_view(reinterpret_cast<const char*>(data), size))) {
+    png_error(png, "write failed");
   }
-  ~DumpFile() {
-    if (file_ != nullptr) std::fclose(file_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-  }
-  DumpFile(const DumpFile&) = delete;
-  DumpFile& operator=(const DumpFile&) = delete;
-
-  std::FILE* file() const { return file_; }
-
-  // Puts the dump in place; false when it could not be written.
-  bool commit() {
-    if (file_ == nullptr) return false;
-    std::FILE* f = file_;
-    file_ = nullptr;
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && !temp_.empty()) {
-      ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
-      if (ok) temp_.clear();
-    }
-    return ok;
-  }
-
- private:
-  void adopt(int fd) {
-    file_ = ::fdopen(fd, "wb");
-    if (file_ == nullptr) ::close(fd);
-  }
-
-  std::FILE* file_ = nullptr;
-  std::string target_, temp_;
-};
+}
+void PngFlush(png_structp) {}
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
+#endif
 
-bool WriteScreenPng(const Screen& screen, const std::string& path) {
-  DumpFile dump(path);
-  std::FILE* f = dump.file();
+bool PutScreenPng(const Screen& screen, OutputFile& out) {
 #if !HK_HAVE_LIBPNG
   // No PNG library (the Emscripten builds): the same picture, uncompressed.
-  if (!f) return false;
   const std::vector<std::uint8_t> bytes = StoredPng(screen);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
-  return dump.commit();
+  return out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 #else
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -118,7 +56,7 @@ bool WriteScreenPng(const Screen& screen, const std::string& path) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &out, PngWrite, PngFlush);
   png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -132,8 +70,24 @@ bool WriteScreenPng(const Screen& screen, const std::string& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return dump.commit();
+  return true;
 #endif
+}
+
+namespace {
+
+// The reason of a failed output, for the caller that asks for it.
+bool Failed(const OutputFile& out, std::string* why) {
+  if (why != nullptr) *why = out.error().empty() ? "the picture could not be made" : out.error();
+  return false;
+}
+
+}  // namespace
+
+bool WriteScreenPng(const Screen& screen, const std::string& path, std::string* why) {
+  OutputFile out;
+  if (!out.Open(path) || !PutScreenPng(screen, out) || !out.Commit()) return Failed(out, why);
+  return true;
 }
 
 namespace {
@@ -209,12 +163,12 @@ std::string StateJson(const GameState& g, ScreenId waiting, std::string_view mor
 }
 
 bool WriteStateJson(const GameState& g, ScreenId waiting, const std::string& path,
-                    std::string_view moreFields) {
-  DumpFile dump(path);
-  if (dump.file() == nullptr) return false;
-  const std::string json = StateJson(g, waiting, moreFields);
-  if (std::fwrite(json.data(), 1, json.size(), dump.file()) != json.size()) return false;
-  return dump.commit();
+                    std::string_view moreFields, std::string* why) {
+  OutputFile out;
+  if (!out.Open(path) || !out.Write(StateJson(g, waiting, moreFields)) || !out.Commit()) {
+    return Failed(out, why);
+  }
+  return true;
 }
 
 }  // namespace hk

@@ -5,22 +5,18 @@
 #include <iostream>
 #include <system_error>
 
+#include "core/probe_rules.hpp"
 #include "input/key_names.hpp"
 #include "inspect/dumps.hpp"
 #include "platform/text/printable_text.hpp"
 
 namespace hk {
 
-namespace {
-
-// FOLDER/NNNNNN.EXT
-std::string FramePath(const std::string& folder, int frame, const char* ext) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%06d.%s", frame, ext);
+std::string FramePath(const std::string& folder, std::uint64_t frame, const char* ext) {
+  char name[48];
+  std::snprintf(name, sizeof name, "%06llu.%s", static_cast<unsigned long long>(frame), ext);
   return (std::filesystem::path(folder) / name).string();
 }
-
-}  // namespace
 
 std::string InputText(const InputItem& input) {
   if (input.kind != InputItem::Key) return "idle";
@@ -28,7 +24,7 @@ std::string InputText(const InputItem& input) {
   return std::string("text ") + static_cast<char>(input.character);
 }
 
-std::string FrameFields(int frame, const InputItem& input, const ProbeLog& probes) {
+std::string FrameFields(std::uint64_t frame, const InputItem& input, const ProbeLog& probes) {
   std::string out = "  \"frame\": " + std::to_string(frame) + ",\n  \"key\": ";
   AppendJsonString(out, InputText(input));
   out += ",\n  \"probes\": [";
@@ -70,12 +66,26 @@ void FrameDumpBackend::finish(ScreenId waiting) {
 void FrameDumpBackend::endFrame(ScreenId waiting) {
   frameEnded_ = true;
   if (range_.contains(polls_) && failedPath_.empty()) {
+    // The two files of a frame are put in place only once both are complete: a frame is never
+    // left with one of them.
     const std::string png = FramePath(folder_, polls_, "png");
     const std::string json = FramePath(folder_, polls_, "json");
-    if (!WriteScreenPng(*screen_, png)) {
-      failedPath_ = png;
-    } else if (!WriteStateJson(*g_, waiting, json, FrameFields(polls_, lastInput_, probes_))) {
-      failedPath_ = json;
+    OutputFile picture, state;
+    // The first step that fails names the file it was for.
+    OutputFile* broken = nullptr;
+    if (!picture.Open(png) || !PutScreenPng(*screen_, picture)) broken = &picture;
+    if (broken == nullptr &&
+        (!state.Open(json) ||
+         !state.Write(StateJson(*g_, waiting, FrameFields(polls_, lastInput_, probes_))))) {
+      broken = &state;
+    }
+    if (broken == nullptr && !picture.Commit()) broken = &picture;
+    if (broken == nullptr && !state.Commit()) broken = &state;
+    if (broken != nullptr) {
+      failedPath_ = broken == &picture ? png : json;
+      failure_ = broken->error().empty() ? "the picture could not be made" : broken->error();
+      picture.Abandon();
+      state.Abandon();
     } else {
       ++written_;
     }
@@ -91,19 +101,23 @@ bool MakeFrameFolder(const std::string& folder) {
   return false;
 }
 
-bool ReportFrameDumps(const FrameDumpBackend& frames, FrameRange range) {
+bool ReportFrameDumps(const FrameDumpBackend& frames, FrameRange range, bool stopped) {
   if (!frames.failedPath().empty()) {
-    std::cerr << "holvikiituri: cannot write " << PrintableText(frames.failedPath()) << "\n";
+    std::cerr << "holvikiituri: cannot write " << PrintableText(frames.failedPath()) << ": "
+              << PrintableText(frames.failure()) << "\n";
     return false;
   }
-  const int polls = frames.polls();
-  if (polls < range.first) {
-    std::cerr << "holvikiituri: the run ends after frame " << polls << ": no frame of "
+  const std::uint64_t polls = frames.polls();
+  // A run that ran out of input had no more frames; one stopped by a signal had them still
+  // to come.
+  const char* ends = stopped ? "was stopped" : "ends";
+  if (polls < static_cast<std::uint64_t>(range.first)) {
+    std::cerr << "holvikiituri: the run " << ends << " after frame " << polls << ": no frame of "
               << range.first << ".." << range.last << " was written\n";
-  } else if (polls < range.last) {
-    std::cerr << "holvikiituri: the run ends after frame " << polls << ": frames " << range.first
-              << ".." << polls << " were written, " << polls + 1 << ".." << range.last
-              << " do not exist\n";
+  } else if (polls < static_cast<std::uint64_t>(range.last)) {
+    std::cerr << "holvikiituri: the run " << ends << " after frame " << polls << ": frames "
+              << range.first << ".." << polls << " were written, " << polls + 1 << ".."
+              << range.last << (stopped ? " were not" : " do not exist") << "\n";
   }
   return true;
 }

@@ -6,6 +6,7 @@
 // ended after poll N stops (the poll that finds the input used up makes the dispatcher stop
 // where it stands), so frame N's dumps are the ones such a run writes, plus the key of poll N
 // and every pixel the rules read since frame N - 1.
+#include <cstdint>
 #include <string>
 
 #include "core/game_state.hpp"
@@ -30,13 +31,17 @@ class FrameDumpBackend : public BackendRelay {
   // The program has ended its own way with the screen `waiting`: the last frame ends here.
   void finish(ScreenId waiting);
 
-  // Polls that found input (an idle or a key), so far.
-  int polls() const { return polls_; }
+  // Polls that found input (an idle or a key), so far: 64 bits, which no run outgrows.
+  std::uint64_t polls() const { return polls_; }
   int framesWritten() const { return written_; }
-  // The first file that could not be written; empty when every one was.
+  // The first file that could not be written, and why; empty when every one was.
   const std::string& failedPath() const { return failedPath_; }
+  const std::string& failure() const { return failure_; }
 
   InputItem pollInput() override;
+
+  // Test seam: the count of polls as if that many had found input already.
+  void SetPollsForTesting(std::uint64_t polls) { polls_ = polls; }
 
  private:
   void endFrame(ScreenId waiting);
@@ -48,21 +53,24 @@ class FrameDumpBackend : public BackendRelay {
   const ScreenId* running_ = nullptr;
   ProbeLog probes_;
   InputItem lastInput_;
-  int polls_ = 0;
+  std::uint64_t polls_ = 0;
   bool frameEnded_ = true;  // frame polls_ has been dumped (or there is none yet)
   int written_ = 0;
-  std::string failedPath_;
+  std::string failedPath_, failure_;
 };
 
 // A poll's input as a script line would give it: "idle", "key up", "text a" (the character in
 // code page 437).
 std::string InputText(const InputItem& input);
 // The extra members of a frame's state dump: "frame", "key" and "probes".
-std::string FrameFields(int frame, const InputItem& input, const ProbeLog& probes);
+std::string FrameFields(std::uint64_t frame, const InputItem& input, const ProbeLog& probes);
+// FOLDER/NNNNNN.EXT, the file of a frame's dump.
+std::string FramePath(const std::string& folder, std::uint64_t frame, const char* ext);
 
-// The headless run's part: the folder made, the frames written, and what did not exist or
-// could not be written said on stderr. Returns false when a file could not be written.
+// The headless run's part: the folder made, the frames written, and what was not written, or
+// could not be, said on stderr; `stopped` when a stop signal ended the run. Returns false when
+// a file could not be written.
 bool MakeFrameFolder(const std::string& folder);
-bool ReportFrameDumps(const FrameDumpBackend& frames, FrameRange range);
+bool ReportFrameDumps(const FrameDumpBackend& frames, FrameRange range, bool stopped);
 
 }  // namespace hk

@@ -1,5 +1,6 @@
 #pragma once
 // The range of frames that --dump-frames writes.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -11,7 +12,9 @@ struct FrameRange {
   int first = 0;
   int last = 0;
   bool empty() const { return first == 0; }
-  bool contains(int frame) const { return frame >= first && frame <= last; }
+  bool contains(std::uint64_t frame) const {
+    return frame >= static_cast<std::uint64_t>(first) && frame <= static_cast<std::uint64_t>(last);
+  }
 };
 // The largest frame number: the dump files are named with six digits.
 constexpr int MaxFrameNumber = 999999;

@@ -34,7 +34,7 @@ std::vector<std::uint8_t> PackPixels(const Screen& screen) {
 }
 
 void UnpackPixels(const std::vector<std::uint8_t>& packed, Screen& screen) {
-  std::uint8_t* p = screen.pixels();
+  std::uint8_t* p = screen.writablePixels();
   for (std::size_t i = 0; i + 1 < packed.size(); i += 2) {
     p = std::fill_n(p, packed[i + 1] + 1, packed[i]);
   }

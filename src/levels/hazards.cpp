@@ -2,6 +2,7 @@
 
 #include "core/colours.hpp"
 #include "core/flow.hpp"
+#include "core/probe_rules.hpp"
 #include "platform/random/random_numbers.hpp"
 
 namespace hk {
@@ -40,7 +41,7 @@ Flow ballA(GameState& g, Screen& sc) {
     wipeBall(sc, g.ballAX, g.ballAY);
     g.ballAX = 10;
   }
-  if (sc.PixelColour(g.ballAX, g.ballAY, ProbeRule::BallA) == Yellow) {
+  if (ProbeColour(sc, g.ballAX, g.ballAY, ProbeRule::BallA) == Yellow) {
     // The ball is moved aside before the crash so that it does not hit again at once.
     g.ballAX = g.ballAX - 50.0f;
     return Flow::Crash;
@@ -61,7 +62,7 @@ Flow ballB(GameState& g, Screen& sc) {
     wipeBall(sc, g.ballBX, g.ballBY);
     g.ballBX = 630;
   }
-  if (sc.PixelColour(g.ballBX, g.ballBY, ProbeRule::BallB) == Yellow) {
+  if (ProbeColour(sc, g.ballBX, g.ballBY, ProbeRule::BallB) == Yellow) {
     g.ballBX = g.ballBX - 50.0f;
     return Flow::Crash;
   }
@@ -95,12 +96,12 @@ void sweepersDraw(GameState& g, Screen& sc) {
 // Level 18: a red arc about (300, 270) whose opening turns counter-clockwise. Each end is set to
 // 0 past 6.2 rather than reduced by a full turn.
 void rotatingArc(GameState& g, Screen& sc) {
-  const Screen::ArcPlace from{300, 270, 130, g.arcStart, g.arcEnd};
+  sc.DrawArc(300, 270, 130, Black, g.arcStart, g.arcEnd);
   g.arcStart = g.arcStart + 0.0075f;
   g.arcEnd = g.arcEnd + 0.0075f;
   if (g.arcStart > 6.2f) g.arcStart = 0;
   if (g.arcEnd > 6.2f) g.arcEnd = 0;
-  sc.MoveArc(from, Black, {300, 270, 130, g.arcStart, g.arcEnd}, Red);
+  sc.DrawArc(300, 270, 130, Red, g.arcStart, g.arcEnd);
 }
 
 // Level 19: a walker leaves a red ring where it stands, then steps two pixels in a random
@@ -130,7 +131,7 @@ void chaser(GameState& g, Screen& sc) {
 // first along the top and bottom (i), then down and up the sides (j); each frame it is wiped
 // where it stood and drawn at its new place.
 void spinningLine(float& i, float& j, int colour, Screen& sc) {
-  const Screen::LineEnds from{i + 10, j + 40, 630 - i, 450 - j};
+  sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, Black);
   i = i + 0.7f;
   if (i >= 620.0f) {
     i = 620;
@@ -140,7 +141,7 @@ void spinningLine(float& i, float& j, int colour, Screen& sc) {
     i = 0;
     j = 0;
   }
-  sc.MoveLine(from, Black, {i + 10, j + 40, 630 - i, 450 - j}, colour);
+  sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, colour);
 }
 
 // Level 23: the taxi is pulled down harder, in every frame.

@@ -4,6 +4,7 @@
 
 #include "core/colours.hpp"
 #include "core/flow.hpp"
+#include "core/probe_rules.hpp"
 #include "levels/level_layout.hpp"
 
 namespace hk {
@@ -223,7 +224,7 @@ Flow updateLevel(GameState& g, Services& s) {
         break;
       case ElementKind::TipProbe:
         if (conditionHolds(e.condition, g) &&
-            s.screen.PixelColour(e.x1, e.y1, ProbeRule::WallTip) == Yellow) {
+            ProbeColour(s.screen, e.x1, e.y1, ProbeRule::WallTip) == Yellow) {
           return Flow::Crash;
         }
         break;

@@ -279,22 +279,86 @@ TEST_F(Cli, EchoedTextHasNoControlBytes) {
   EXPECT_NE(badOption.err.find("\\x1B]0;title\\x07"), std::string::npos) << badOption.err;
 }
 
-// SIGTERM and SIGINT end a headless run as the end of its script does: status 0, and the
-// dumps are written; before, the signal killed the run on the spot.
-TEST_F(Cli, StopSignalsEndAHeadlessRunCleanly) {
+// A stop signal (SIGTERM, SIGINT, and SIGHUP from a closed terminal) ends every kind of run as
+// the end of its script does: status 0, the dumps and the recording written, nothing half
+// written left. SIGPIPE sent from outside changes nothing: a run lives on until it is stopped.
+// SIGHUP and SIGPIPE used to kill the run on the spot (129 and 141), without its dumps.
+TEST_F(Cli, StopSignalsEndEveryKindOfRunCleanly) {
   WriteBytesTo(dir_ / "taxi.top", Table);
   WriteBytesTo(dir_ / "long.script", "idle 1000000000\n");
-  for (const int signal : {SIGTERM, SIGINT}) {
-    fs::remove(dir_ / "s.json");
-    const pid_t pid = Start({"--headless", "--play", "long.script", "--dump-state", "s.json"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    EXPECT_NE(test::ReadFile(dir_ / "s.json").find("\"screen\": \"runMainMenu\""),
-              std::string::npos);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const struct Run {
+    const char* name;
+    std::vector<std::string> args;
+    const char* output;   // what the run must have written once stopped
+    const char* content;  // what that file holds
+    const char* said;     // what stderr says; "" for nothing
+  } runs[] = {
+      {"headless",
+       {"--headless", "--play", "long.script", "--dump-state", "s.json"},
+       "s.json",
+       "\"screen\": \"runMainMenu\"",
+       ""},
+      // The frames after the stop were not written; they are not frames that do not exist.
+      {"frame dumps",
+       {"--headless", "--play", "long.script", "--dump-frames", "1..999999", "frames",
+        "--dump-state", "s.json"},
+       "s.json",
+       "\"screen\": \"runMainMenu\"",
+       "the run was stopped after frame "},
+      {"window",
+       {"--mute", "--play", "long.script", "--record", "rec.script"},
+       "rec.script",
+       "\nclock ",
+       ""},
+  };
+
+  const struct Signal {
+    int number;
+    bool stops;
+  } signals[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGPIPE, false}};
+  for (const Run& run : runs) {
+    for (const Signal& signal : signals) {
+      SCOPED_TRACE(std::string(run.name) + ", signal " + std::to_string(signal.number));
+      fs::remove(dir_ / run.output);
+      fs::remove_all(dir_ / "frames");
+      const pid_t pid = Start(run.args);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ::kill(pid, signal.number);
+      int status = 0;
+      if (!signal.stops) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the run ended";
+        ::kill(pid, SIGTERM);
+      }
+      ::waitpid(pid, &status, 0);
+      const std::string err = test::ReadFile(dir_ / "err.txt");
+      if (err.find("has no window") != std::string::npos) break;
+      EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << err;
+      EXPECT_NE(test::ReadFile(dir_ / run.output).find(run.content), std::string::npos);
+      if (*run.said == '\0') {
+        EXPECT_EQ(err, "");
+      } else {
+        EXPECT_NE(err.find(run.said), std::string::npos) << err;
+        EXPECT_EQ(err.find("do not exist"), std::string::npos) << err;
+      }
+      std::vector<std::string> left = Files();
+      if (fs::exists(dir_ / "frames")) {
+        std::size_t png = 0, json = 0;
+        for (const auto& e : fs::directory_iterator(dir_ / "frames")) {
+          const std::string ext = e.path().extension();
+          (ext == ".png" ? png : json) += ext == ".png" || ext == ".json" ? 1 : 0;
+          left.push_back(e.path().filename());
+        }
+        EXPECT_GT(png, 0u);
+        EXPECT_EQ(png, json) << "a frame without its other half";
+      }
+      for (const std::string& name : left) {
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+      }
+    }
   }
 }
 
@@ -335,23 +399,59 @@ TEST_F(Cli, KilledRunsLeaveAWholeTableAndNothingBehind) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"err.txt", "names.script", "out.txt", "taxi.top"}));
 }
 
-// A recording onto a full disk is reported once the game has ended its own way, and the run
-// ends with status 1; it used to end with 0 and an empty recording.
-TEST_F(Cli, ARecordingThatCannotBeWrittenIsReported) {
+// A recording goes where every output goes: into a temporary file beside its target, put in
+// place when the game ends. A full disk is reported once the game has ended its own way
+// (status 1; it used to end with 0 and an empty recording); a named pipe that nobody reads is
+// refused before the window opens (it used to hang there), as is a link to taxi.top; and a run
+// killed in the middle leaves the file of that name as it was, where it used to be emptied at
+// the start.
+TEST_F(Cli, ARecordingIsPutInPlaceOnlyWhenTheGameEnds) {
   WriteBytesTo(dir_ / "taxi.top", Table);
   // From the first menu item up to "Lopetus": the game ends by itself.
   WriteBytesTo(dir_ / "quit.script", "idle 2\nkey up\nkey space\nidle 2\n");
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const Result played = Run({"--mute", "--play", "quit.script", "--record", "rec.script"});
-  if (played.err.find("has no window") != std::string::npos) GTEST_SKIP() << "no window built";
-  ASSERT_EQ(played.status, 0) << played.err;
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.script").c_str(), 0644), 0);
+  fs::create_symlink("taxi.top", dir_ / "scores.script");
+  const struct Case {
+    const char* target;
+    int status;
+    const char* message;  // a part of stderr; "" for none at all
+  } cases[] = {
+      {"rec.script", 0, ""},
+      {"/dev/full", 1, "the recording /dev/full could not be written in full: No space left"},
+      {"pipe.script", 2, "cannot write pipe.script: it is a named pipe that nobody reads"},
+      {"scores.script", 2, "would overwrite the high-score file taxi.top"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const Result r = Run({"--mute", "--play", "quit.script", "--record", c.target});
+    if (r.err.find("has no window") != std::string::npos) GTEST_SKIP() << "no window built";
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (*c.message == '\0') {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
   EXPECT_NE(test::ReadFile(dir_ / "rec.script").find("key space"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(dir_ / "taxi.top"), Table);
 
-  const Result full = Run({"--mute", "--play", "quit.script", "--record", "/dev/full"});
-  EXPECT_EQ(full.status, 1) << full.err;
-  EXPECT_NE(full.err.find("the recording /dev/full could not be written"), std::string::npos)
-      << full.err;
+  // Killed in the middle of a game: the old recording stays; the next run takes the place of
+  // it and of the temporary file the killed one left.
+  WriteBytesTo(dir_ / "rec.script", "old");
+  WriteBytesTo(dir_ / "long.script", "idle 1000000000\n");
+  const pid_t pid = Start({"--mute", "--play", "long.script", "--record", "rec.script"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(test::ReadFile(dir_ / "rec.script"), "old");
+  const Result again = Run({"--mute", "--play", "quit.script", "--record", "rec.script"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(test::ReadFile(dir_ / "rec.script").find("key space"), std::string::npos);
+  for (const std::string& name : Files()) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+  }
 }
 
 }  // namespace

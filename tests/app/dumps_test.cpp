@@ -79,13 +79,17 @@ struct PngWriter {
   const char* name;
   bool (*write)(const Screen&, const std::string&);
 };
-const PngWriter PngWriters[] = {{"compressed", WriteScreenPng}, {"stored", WriteStored}};
+bool WriteCompressed(const Screen& screen, const std::string& path) {
+  return WriteScreenPng(screen, path);
+}
+const PngWriter PngWriters[] = {{"compressed", WriteCompressed}, {"stored", WriteStored}};
 
 TEST(ScreenPng, StoresEveryColourIndexWithTheStandardPalette) {
   Screen screen;
   // Every colour in a pattern that varies along both axes, so a row or column mix-up shows.
   for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x) screen.pixels()[y * ScreenWidth + x] = (x / 3 + y) % 16;
+    for (int x = 0; x < ScreenWidth; ++x)
+      screen.writablePixels()[y * ScreenWidth + x] = (x / 3 + y) % 16;
   }
   for (const PngWriter& writer : PngWriters) {
     SCOPED_TRACE(writer.name);
@@ -128,7 +132,7 @@ TEST(Dumps, AFailureRemovesOnlyWhatTheDumpMade) {
   std::uint32_t noise = 1;
   for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
     noise = noise * 1664525u + 1013904223u;
-    screen.pixels()[i] = static_cast<std::uint8_t>(noise >> 28);
+    screen.writablePixels()[i] = static_cast<std::uint8_t>(noise >> 28);
   }
   GameState g;
   EXPECT_FALSE(WriteScreenPng(screen, link.string()));

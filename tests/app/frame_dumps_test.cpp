@@ -1,6 +1,8 @@
 // --dump-frames, run through the real program: every frame it writes must be exactly what a
 // headless run of the same script cut after that frame's poll writes, and the probe log of a
 // frame must hold the pixels the rules had to read for what happened in it.
+#include "inspect/frame_dumps.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,16 +11,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/json_reader.hpp"
+#include "backend/headless/headless_backend.hpp"
 #include "core/colours.hpp"
+#include "core/game_state.hpp"
+#include "input/script.hpp"
+#include "platform/services.hpp"
 #include "platform/surface/screen.hpp"
 #include "platform/text/cp437.hpp"
 #include "support/headless_play.hpp"
+#include "support/scratch_folder.hpp"
 #include "support/shell_words.hpp"
 
 namespace hk {
@@ -238,6 +246,88 @@ TEST_F(FrameDumps, BadRangesAndFoldersAreRefused) {
     EXPECT_EQ(r.status, c.status) << shown;
     EXPECT_FALSE(r.err.empty()) << shown;
   }
+}
+
+// A frame whose state cannot be written leaves neither of its two files, and is said, also
+// when an error report stops the run later: a picture used to be left without its state, and
+// the report of a failed save hid the message about the frame.
+TEST_F(FrameDumps, AFrameIsWrittenWholeOrNotAtAllAndEveryFailureIsSaid) {
+  const struct Case {
+    const char* what;
+    std::string table;
+    bool saveFails;  // the name entry's save meets a folder where its temporary file goes
+    int status;
+    const char* report;
+  } cases[] = {
+      {"the run goes on", "", false, 1, nullptr},
+      {"a failed save follows", "\"A\",-1,\"B\",-2,\"C\",-3\r\n", true, 1, "Error 75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "frames");
+    fs::create_directories(dir_ / "frames/out/000002.json");
+    if (c.saveFails) fs::create_directories(dir_ / "frames/taxi.top.tmp");
+    WriteBytesTo(dir_ / "whole.script", "idle 3\ntext Eka\nkey enter\nidle 3\n");
+    std::vector<std::string> args{"--headless",    "--play", (dir_ / "whole.script").string(),
+                                  "--dump-frames", "1..3",   (dir_ / "frames/out").string()};
+    const fs::path at = dir_ / "frames";
+    if (!c.table.empty()) WriteBytesTo(at / "taxi.top", c.table);
+    std::string cmd = "cd " + ShellQuote(at.string()) + " && " + ShellQuote(game_);
+    for (const std::string& a : args) {
+      cmd.push_back(' ');
+      cmd.append(ShellQuote(a));
+    }
+    if (c.table.empty()) fs::copy_file(SourceDir() / "data/taxi.top", at / "taxi.top");
+    cmd += " >/dev/null 2>err.txt </dev/null";
+    const int raw = std::system(cmd.c_str());
+    const std::string err = Slurp(at / "err.txt");
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << err;
+    EXPECT_NE(err.find("cannot write " + FramePath(2, "json").string() + ": it is a folder"),
+              std::string::npos)
+        << err;
+    if (c.report != nullptr) {
+      EXPECT_NE(err.find(c.report), std::string::npos) << err;
+    }
+    EXPECT_TRUE(fs::exists(FramePath(1, "json")) && fs::exists(FramePath(1, "png")));
+    EXPECT_FALSE(fs::exists(FramePath(2, "png")));
+    for (const auto& e : fs::directory_iterator(dir_ / "frames/out")) {
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+  }
+}
+
+// The count of polls has 64 bits: past 2^32 polls a range at the start is not written again,
+// and past 2^31 no message names a negative frame.
+TEST(FrameCounter, PollsPastTwoToTheThirtyTwoAreCountedOn) {
+  test::ScratchFolder folder;
+  WriteBytesTo("taxi.top", test::ShippedScores());
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript("idle 10\n", script, error)) << error;
+  HeadlessBackend headless(std::move(script));
+  FrameDumpBackend frames(headless, FrameRange{1, 3}, "fr");
+  fs::create_directory("fr");
+  auto services = std::make_unique<Services>(frames);
+  GameState g;
+  ScreenId running = ScreenId::MainMenu;
+  frames.watch(g, *services, running);
+  const std::uint64_t start = (std::uint64_t{1} << 32) - 2;
+  frames.SetPollsForTesting(start);
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(frames.pollInput().kind, InputItem::Idle);
+  frames.finish(ScreenId::MainMenu);
+  EXPECT_EQ(frames.polls(), start + 6);
+  EXPECT_EQ(frames.framesWritten(), 0);
+  EXPECT_TRUE(fs::is_empty("fr"));
+  EXPECT_EQ(FramePath("fr", start + 6, "json"), "fr/4294967300.json");
+  EXPECT_NE(FrameFields(start + 6, InputItem{}, ProbeLog{}).find("\"frame\": 4294967300,"),
+            std::string::npos);
+
+  // Half way: a range still to come, and the run ended after frame 2^31 + 1.
+  FrameDumpBackend half(headless, FrameRange{1, 3}, "fr");
+  half.SetPollsForTesting((std::uint64_t{1} << 31) + 1);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(ReportFrameDumps(half, FrameRange{1, 3}, false));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // The probe log of one frame, checked against the pixels the rules must read in it.

@@ -72,7 +72,7 @@ class Seeker : public test::InScratchFolder {
             before)
             << "before frame " << frame;
         auto picture = std::make_unique<Screen>();
-        std::copy_n(seeker.previousPixels(), ScreenWidth * ScreenHeight, picture->pixels());
+        std::copy_n(seeker.previousPixels(), ScreenWidth * ScreenHeight, picture->writablePixels());
         ASSERT_TRUE(WriteScreenPng(*picture, "before.png"));
         EXPECT_TRUE(ReadFile("before.png") ==
                     ReadFile(dir() / "straight" / FrameName(frame - 1, "png")))

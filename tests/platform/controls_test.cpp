@@ -92,6 +92,24 @@ TEST(Controls, TheFileGivesControlsTheirKeysAndSaysWhatItCannotRead) {
   EXPECT_EQ(PadButtonControl(map, PadButton::Start), PadControl::Start);
 }
 
+TEST(Controls, AWrittenMapReadsBackAsItWas) {
+  std::vector<std::string> problems;
+  const KeyMap maps[] = {
+      DefaultKeyMap(),
+      ReadControls("up = W Up\ngear = P Enter\npad gear = b x\npad quit = y\n", problems)};
+  for (const KeyMap& map : maps) {
+    const std::string text = WriteControls(map);
+    const KeyMap again = ReadControls(text, problems);
+    EXPECT_EQ(again.keys, map.keys) << text;
+    EXPECT_EQ(again.pad, map.pad) << text;
+  }
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(WriteControls(DefaultKeyMap()),
+            "up = Up\ndown = Down\nleft = Left\nright = Right\ngear = Space\nquit = Q\n"
+            "pause = Pause P\nhelp = F1\nquieter = Minus KeypadMinus\nlouder = Equals KeypadPlus\n"
+            "pad gear = a\npad start = start\npad quit = back\n");
+}
+
 TEST(Controls, AKeyPressSendsTheEventOfItsControlOrItsOwnOrActsForTheFrontEnd) {
   std::vector<std::string> problems;
   const KeyMap chosen = ReadControls("up = W\nquit = Escape\nhelp = H\n", problems);

@@ -151,9 +151,9 @@ TEST(ReadLine, BlockCursorInvertsTheCellWhileWaiting) {
   Screen screen;
   Keyboard keyboard(backend, screen);
   // Graphics of colour 4 under the editing position, colour 6 further on.
-  std::memset(screen.pixels() + 4 * CellHeight * ScreenWidth, 4, CellHeight * ScreenWidth);
+  std::memset(screen.writablePixels() + 4 * CellHeight * ScreenWidth, 4, CellHeight * ScreenWidth);
   for (int y = 4 * CellHeight; y < 5 * CellHeight; ++y)
-    std::memset(screen.pixels() + y * ScreenWidth + 10 * CellWidth, 6, CellWidth);
+    std::memset(screen.writablePixels() + y * ScreenWidth + 10 * CellWidth, 6, CellWidth);
   screen.SetTextColour(14);
   MoveTextCursor(screen, 5, 10);
   Type(backend, "a");  // then the input ends while the editor waits

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/colours.hpp"
+#include "core/probe_rules.hpp"
 #include "platform/surface/screen.hpp"
 
 namespace hk {
@@ -15,8 +16,8 @@ namespace {
 
 TEST(ProbeLog, RecordsEveryReadAsTheRulesSawIt) {
   auto screen = std::make_unique<Screen>();
-  screen->pixels()[401 * ScreenWidth + 101] = Yellow;
-  screen->pixels()[0] = Red;
+  screen->writablePixels()[401 * ScreenWidth + 101] = Yellow;
+  screen->writablePixels()[0] = Red;
   ProbeLog log;
   screen->SetProbeLog(&log);
   struct Case {
@@ -32,14 +33,14 @@ TEST(ProbeLog, RecordsEveryReadAsTheRulesSawIt) {
       {-1.0f, 5.0f, ProbeRule::RedAbove, -1, 5, -1},  // off the screen
       {640.0f, 479.0f, ProbeRule::Unnamed, 640, 479, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(screen->PixelColour(c.x, c.y, c.rule), c.colour);
+  for (const Case& c : cases) EXPECT_EQ(ProbeColour(*screen, c.x, c.y, c.rule), c.colour);
   ASSERT_EQ(log.probes().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Probe& p = log.probes()[i];
     EXPECT_EQ(p.x, cases[i].px) << i;
     EXPECT_EQ(p.y, cases[i].py) << i;
     EXPECT_EQ(p.colour, cases[i].colour) << i;
-    EXPECT_EQ(p.rule, cases[i].rule) << i;
+    EXPECT_EQ(p.rule, static_cast<ProbeTag>(cases[i].rule)) << i;
   }
 
   // Detached, the screen reads the same and records nothing.
@@ -51,7 +52,7 @@ TEST(ProbeLog, RecordsEveryReadAsTheRulesSawIt) {
 TEST(ProbeLog, AFullLogCountsWhatItDrops) {
   auto log = std::make_unique<ProbeLog>();
   for (std::size_t i = 0; i < ProbeLog::Capacity + 3; ++i) {
-    log->record(static_cast<int>(i), 1, LightGrey, ProbeRule::BallA);
+    log->record(static_cast<int>(i), 1, LightGrey, static_cast<ProbeTag>(ProbeRule::BallA));
   }
   EXPECT_EQ(log->probes().size(), ProbeLog::Capacity);
   EXPECT_EQ(log->probes().back().x, static_cast<int>(ProbeLog::Capacity) - 1);
@@ -64,11 +65,11 @@ TEST(ProbeLog, AFullLogCountsWhatItDrops) {
 TEST(ProbeLog, EveryRuleHasItsOwnName) {
   std::set<std::string> names;
   for (int i = 0; i < ProbeRuleCount; ++i) {
-    const std::string name = ProbeRuleName(static_cast<ProbeRule>(i));
+    const std::string name = ProbeRuleName(static_cast<ProbeTag>(i));
     EXPECT_FALSE(name.empty()) << i;
     EXPECT_TRUE(names.insert(name).second) << name;
   }
-  EXPECT_EQ(std::string(ProbeRuleName(static_cast<ProbeRule>(ProbeRuleCount))), "unnamed");
+  EXPECT_EQ(std::string(ProbeRuleName(static_cast<ProbeTag>(ProbeRuleCount))), "unnamed");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Exact pixel sets of the drawing services.
+// Exact pixel sets of the drawing services, on the surface that states the rules and on the one
+// the game draws on.
 #include "platform/surface/screen.hpp"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/surface/reference_surface.hpp"
+
 namespace hk {
 namespace {
 
 using Point = std::pair<int, int>;
 using PointSet = std::set<Point>;
 
-PointSet NonZero(const Screen& screen) {
+template <DrawingSurface Surface>
+PointSet NonZero(const Surface& screen) {
   PointSet out;
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x)
@@ -40,10 +44,13 @@ PointSet Rect(int left, int top, int right, int bottom) {
   return out;
 }
 
-class ScreenTest : public ::testing::Test {
+template <DrawingSurface Surface>
+class SurfaceRules : public ::testing::Test {
  protected:
-  Screen screen;
+  Surface screen;
 };
+using Surfaces = ::testing::Types<ReferenceSurface, Screen>;
+TYPED_TEST_SUITE(SurfaceRules, Surfaces);
 
 TEST(RoundCoordTest, RoundsHalvesToEven) {
   struct Case {
@@ -65,7 +72,7 @@ struct LineCase {
   std::vector<Point> pixels;
 };
 
-TEST_F(ScreenTest, LinesSetExactlyTheirPixels) {
+TYPED_TEST(SurfaceRules, LinesSetExactlyTheirPixels) {
   const LineCase cases[] = {
       {"shallow", 0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
       {"shallow drawn from the right",
@@ -121,14 +128,14 @@ TEST_F(ScreenTest, LinesSetExactlyTheirPixels) {
       {"corner pixels", 639, 479, 639, 479, {{639, 479}}},
   };
   for (const LineCase& c : cases) {
-    Screen s;
+    TypeParam s;
     s.DrawLine(c.x1, c.y1, c.x2, c.y2, 15);
     EXPECT_EQ(NonZero(s), PointSet(c.pixels.begin(), c.pixels.end())) << c.name;
   }
 }
 
 // The slanted strokes of the taxi figure at a whole-numbered position.
-TEST_F(ScreenTest, TaxiStrokesAtAWholePosition) {
+TYPED_TEST(SurfaceRules, TaxiStrokesAtAWholePosition) {
   struct Stroke {
     const char* name;
     int x1, y1, x2, y2;
@@ -153,14 +160,14 @@ TEST_F(ScreenTest, TaxiStrokesAtAWholePosition) {
   };
   const int x0 = 300, y0 = 100;
   for (const Stroke& st : strokes) {
-    Screen s;
+    TypeParam s;
     s.DrawLine(static_cast<float>(x0 + st.x1), static_cast<float>(y0 + st.y1),
                static_cast<float>(x0 + st.x2), static_cast<float>(y0 + st.y2), 14);
     EXPECT_EQ(NonZero(s), Shifted(st.offsets, x0, y0)) << st.name;
   }
 }
 
-TEST_F(ScreenTest, LinesAreClippedToTheScreen) {
+TYPED_TEST(SurfaceRules, LinesAreClippedToTheScreen) {
   const LineCase cases[] = {
       {"off the left",
        -5,
@@ -220,12 +227,12 @@ TEST_F(ScreenTest, LinesAreClippedToTheScreen) {
       {"misses the bottom-right corner", 630, 490, 650, 470, {}},
   };
   for (const LineCase& c : cases) {
-    Screen s;
+    TypeParam s;
     s.DrawLine(c.x1, c.y1, c.x2, c.y2, 7);
     EXPECT_EQ(NonZero(s), PointSet(c.pixels.begin(), c.pixels.end())) << c.name;
   }
 
-  Screen s;
+  TypeParam s;
   s.DrawLine(-100, 240, 800, 240, 7);
   EXPECT_EQ(NonZero(s), Rect(0, 240, 639, 240));
   s.ClearScreen();
@@ -236,7 +243,7 @@ TEST_F(ScreenTest, LinesAreClippedToTheScreen) {
 // Pseudo-random lines: on the screen each is one pixel per step of its major axis, ends
 // included, never further than half a pixel from the true line, and the same in both
 // directions; clipped ones stay within a pixel of the true line and inside their end points.
-TEST_F(ScreenTest, RandomLinesFollowTheTrueLine) {
+TYPED_TEST(SurfaceRules, RandomLinesFollowTheTrueLine) {
   std::uint32_t seed = 12345;
   auto next = [&](int lo, int hi) {
     seed = seed * 1664525u + 1013904223u;
@@ -253,7 +260,7 @@ TEST_F(ScreenTest, RandomLinesFollowTheTrueLine) {
     const int y2 = short_    ? std::clamp(y1 + next(-12, 12), 0, 479)
                    : clipped ? next(-300, 780)
                              : next(0, 479);
-    Screen s, back;
+    TypeParam s, back;
     s.DrawLine(x1, y1, x2, y2, 1);
     back.DrawLine(x2, y2, x1, y1, 1);
     const PointSet pixels = NonZero(s);
@@ -316,7 +323,7 @@ PointSet StepByStepLine(int x1, int y1, int x2, int y2) {
 
 // Long lines are drawn in pieces side by side; every length and slope must still give exactly
 // the pixels of the rule taken step by step, ties included.
-TEST_F(ScreenTest, LinesOfEveryLengthAndSlopeFollowTheStepRule) {
+TYPED_TEST(SurfaceRules, LinesOfEveryLengthAndSlopeFollowTheStepRule) {
   for (int major = 1; major <= 90; ++major) {
     for (int minor : {1, 2, 3, major / 3, major / 2, major - 1, major}) {
       if (minor < 1 || minor > major) continue;
@@ -325,7 +332,7 @@ TEST_F(ScreenTest, LinesOfEveryLengthAndSlopeFollowTheStepRule) {
         const int x1 = 200, y1 = 200;
         const int x2 = x1 + (xMajor ? major : minor);
         const int y2 = y1 + (down ? 1 : -1) * (xMajor ? minor : major);
-        Screen s;
+        TypeParam s;
         s.DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                    static_cast<float>(y2), 5);
         ASSERT_EQ(NonZero(s), StepByStepLine(x1, y1, x2, y2))
@@ -340,7 +347,7 @@ TEST_F(ScreenTest, LinesOfEveryLengthAndSlopeFollowTheStepRule) {
   };
   for (int i = 0; i < 400; ++i) {
     const int x1 = next(640), y1 = next(480), x2 = next(640), y2 = next(480);
-    Screen s;
+    TypeParam s;
     s.DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                static_cast<float>(y2), 5);
     ASSERT_EQ(NonZero(s), StepByStepLine(x1, y1, x2, y2))
@@ -348,22 +355,22 @@ TEST_F(ScreenTest, LinesOfEveryLengthAndSlopeFollowTheStepRule) {
   }
 }
 
-TEST_F(ScreenTest, BoxSetsItsFourSidesOnly) {
-  screen.FillBox(11, 41, 629, 449, 3);
-  screen.DrawBox(10, 40, 630, 450, 4);
+TYPED_TEST(SurfaceRules, BoxSetsItsFourSidesOnly) {
+  this->screen.FillBox(11, 41, 629, 449, 3);
+  this->screen.DrawBox(10, 40, 630, 450, 4);
   for (int y = 30; y <= 460; ++y) {
     for (int x = 0; x <= 639; ++x) {
       const bool side = (y == 40 || y == 450) && x >= 10 && x <= 630;
       const bool upright = (x == 10 || x == 630) && y >= 40 && y <= 450;
       const bool inside = x > 10 && x < 630 && y > 40 && y < 450;
       const int expected = side || upright ? 4 : inside ? 3 : 0;
-      ASSERT_EQ(screen.PixelColour(static_cast<float>(x), static_cast<float>(y)), expected)
+      ASSERT_EQ(this->screen.PixelColour(static_cast<float>(x), static_cast<float>(y)), expected)
           << x << "," << y;
     }
   }
 }
 
-TEST_F(ScreenTest, BoxSidesAreClippedOneByOne) {
+TYPED_TEST(SurfaceRules, BoxSidesAreClippedOneByOne) {
   struct Case {
     const char* name;
     float x1, y1, x2, y2;
@@ -386,13 +393,13 @@ TEST_F(ScreenTest, BoxSidesAreClippedOneByOne) {
       {"wholly off", -50, -50, -10, -10, {}},
   };
   for (const Case& c : cases) {
-    Screen s;
+    TypeParam s;
     s.DrawBox(c.x1, c.y1, c.x2, c.y2, 6);
     EXPECT_EQ(NonZero(s), c.pixels) << c.name;
   }
 }
 
-TEST_F(ScreenTest, FillBoxCoversTheVisiblePartOfItsRectangle) {
+TYPED_TEST(SurfaceRules, FillBoxCoversTheVisiblePartOfItsRectangle) {
   struct Case {
     const char* name;
     float x1, y1, x2, y2;
@@ -403,23 +410,23 @@ TEST_F(ScreenTest, FillBoxCoversTheVisiblePartOfItsRectangle) {
       {"corners swapped", 12, 15, 10, 6, Rect(10, 6, 12, 15)},
       {"flame box", 289, 102, 290, 104, Rect(289, 102, 290, 104)},
       {"partly off the bottom right", 630, 470, 700, 600, Rect(630, 470, 639, 479)},
-      {"over the whole screen", -10, -10, 1000, 1000, Rect(0, 0, 639, 479)},
+      {"over the whole this->screen", -10, -10, 1000, 1000, Rect(0, 0, 639, 479)},
       {"rounded", 0.5f, 1.5f, 2.5f, 3.5f, Rect(0, 2, 2, 4)},
       {"single pixel", 5, 5, 5, 5, Rect(5, 5, 5, 5)},
       {"wholly off the right", 640, 10, 700, 20, {}},
       {"wholly above", 10, -20, 30, -1, {}},
   };
   for (const Case& c : cases) {
-    Screen s;
+    TypeParam s;
     s.FillBox(c.x1, c.y1, c.x2, c.y2, 9);
     EXPECT_EQ(NonZero(s), c.pixels) << c.name;
   }
 }
 
 // Rows of every width are set exactly, the bytes on either side untouched.
-TEST_F(ScreenTest, RowsOfEveryWidthAreExact) {
+TYPED_TEST(SurfaceRules, RowsOfEveryWidthAreExact) {
   for (int width = 1; width <= 300; width += width < 40 ? 1 : 37) {
-    Screen s;
+    TypeParam s;
     s.FillBox(3, 7, static_cast<float>(2 + width), 8, 11);
     s.DrawLine(static_cast<float>(600 - width), 20, 599, 20, 12);
     PointSet expected = Rect(3, 7, 2 + width, 8);
@@ -454,15 +461,15 @@ const CircleCase CircleCases[] = {
     {6, {{0, 6}, {1, 6}, {2, 6}, {3, 5}, {4, 4}, {5, 3}, {6, 2}, {6, 1}, {6, 0}}},
 };
 
-TEST_F(ScreenTest, CirclesOfTheGamesRadii) {
+TYPED_TEST(SurfaceRules, CirclesOfTheGamesRadii) {
   for (const CircleCase& c : CircleCases) {
-    Screen s;
+    TypeParam s;
     s.DrawCircle(100, 100, static_cast<float>(c.r), 2);
     EXPECT_EQ(NonZero(s), CirclePixels(c.quadrant, 100, 100)) << "radius " << c.r;
   }
 }
 
-TEST_F(ScreenTest, CircleRoundingAndDegenerateRadius) {
+TYPED_TEST(SurfaceRules, CircleRoundingAndDegenerateRadius) {
   struct Case {
     float cx, cy, r;
     int x0, y0, radius;
@@ -472,7 +479,7 @@ TEST_F(ScreenTest, CircleRoundingAndDegenerateRadius) {
       {50, 60, 3.5f, 50, 60, 4}, {50.5f, 60.5f, 2, 50, 60, 2}, {51.5f, 59.5f, 5.6f, 52, 60, 6},
   };
   for (const Case& c : cases) {
-    Screen s;
+    TypeParam s;
     s.DrawCircle(c.cx, c.cy, c.r, 15);
     const auto& quadrant = CircleCases[c.radius - 1].quadrant;
     EXPECT_EQ(NonZero(s), CirclePixels(quadrant, c.x0, c.y0))
@@ -480,15 +487,15 @@ TEST_F(ScreenTest, CircleRoundingAndDegenerateRadius) {
   }
 }
 
-TEST_F(ScreenTest, CircleLeavesItsInsideAlone) {
-  screen.DrawCircle(100, 390, 2, 15);
-  EXPECT_EQ(screen.PixelColour(100, 389), 0);
-  EXPECT_EQ(screen.PixelColour(100, 390), 0);
-  EXPECT_EQ(screen.PixelColour(100, 388), 15);
-  EXPECT_EQ(screen.PixelColour(100, 392), 15);
-  EXPECT_EQ(NonZero(screen).size(), 12u);
+TYPED_TEST(SurfaceRules, CircleLeavesItsInsideAlone) {
+  this->screen.DrawCircle(100, 390, 2, 15);
+  EXPECT_EQ(this->screen.PixelColour(100, 389), 0);
+  EXPECT_EQ(this->screen.PixelColour(100, 390), 0);
+  EXPECT_EQ(this->screen.PixelColour(100, 388), 15);
+  EXPECT_EQ(this->screen.PixelColour(100, 392), 15);
+  EXPECT_EQ(NonZero(this->screen).size(), 12u);
 
-  Screen filled;
+  TypeParam filled;
   filled.FillBox(95, 95, 105, 105, 8);
   filled.DrawCircle(100, 100, 4, 12);
   const PointSet ring = CirclePixels(CircleCases[3].quadrant, 100, 100);
@@ -497,22 +504,22 @@ TEST_F(ScreenTest, CircleLeavesItsInsideAlone) {
       EXPECT_EQ(filled.at(x, y), ring.count({x, y}) ? 12 : 8) << x << "," << y;
 }
 
-TEST_F(ScreenTest, CirclesPartlyOffTheScreenKeepTheirVisiblePixels) {
+TYPED_TEST(SurfaceRules, CirclesPartlyOffTheScreenKeepTheirVisiblePixels) {
   const Point centres[] = {{1, 1}, {638, 200}, {300, 478}, {-2, 240}, {640, 479}};
   for (auto [x0, y0] : centres) {
-    Screen s;
+    TypeParam s;
     s.DrawCircle(static_cast<float>(x0), static_cast<float>(y0), 3, 5);
     PointSet expected;
     for (auto [x, y] : CirclePixels(CircleCases[2].quadrant, x0, y0))
       if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) expected.insert({x, y});
     EXPECT_EQ(NonZero(s), expected) << x0 << "," << y0;
   }
-  Screen s;
+  TypeParam s;
   s.DrawCircle(-10, -10, 5, 5);
   EXPECT_TRUE(NonZero(s).empty());
 }
 
-TEST_F(ScreenTest, ArcsKeepTheCirclePixelsBetweenTheirAngles) {
+TYPED_TEST(SurfaceRules, ArcsKeepTheCirclePixelsBetweenTheirAngles) {
   const float halfPi = 1.5707964f, threeHalfPi = 4.712389f;
   const PointSet circle5 = CirclePixels(CircleCases[4].quadrant, 100, 100);
   auto where = [&](auto keep) {
@@ -542,7 +549,7 @@ TEST_F(ScreenTest, ArcsKeepTheCirclePixelsBetweenTheirAngles) {
        Shifted({{4, 3}, {5, 2}, {5, 1}, {5, 0}, {5, -1}, {5, -2}}, 100, 100)},
   };
   for (const Case& c : cases) {
-    Screen s;
+    TypeParam s;
     s.DrawArc(100, 100, 5, 4, c.start, c.end);
     EXPECT_EQ(NonZero(s), c.pixels) << c.name;
   }
@@ -559,7 +566,7 @@ int DirectionCodeOf(int dx, int dy) {
 }
 
 PointSet ArcByTheRule(float cx, float cy, float r, float start, float end) {
-  Screen full;
+  ReferenceSurface full;
   full.DrawCircle(cx, cy, r, 1);
   const int x0 = RoundCoord(cx), y0 = RoundCoord(cy);
   const int radius = std::max(RoundCoord(r), 1);
@@ -578,7 +585,7 @@ PointSet ArcByTheRule(float cx, float cy, float r, float start, float end) {
 
 // One surface draws them all, so that what it keeps from one arc to the next (the offsets of a
 // radius, the codes of recent angles) is used across radii, centres and angles.
-TEST_F(ScreenTest, ArcsOfAnyRadiusFollowTheRulePixelByPixel) {
+TYPED_TEST(SurfaceRules, ArcsOfAnyRadiusFollowTheRulePixelByPixel) {
   struct Centre {
     float x, y;
   };
@@ -594,21 +601,21 @@ TEST_F(ScreenTest, ArcsOfAnyRadiusFollowTheRulePixelByPixel) {
     const float start = i == 0 ? 1.5f : angle(), end = i == 0 ? 0.0f : angle();
     for (const Centre& c : centres) {
       for (const float r : radii) {
-        screen.ClearScreen();
-        screen.DrawArc(c.x, c.y, r, 4, start, end);
-        ASSERT_EQ(NonZero(screen), ArcByTheRule(c.x, c.y, r, start, end))
+        this->screen.ClearScreen();
+        this->screen.DrawArc(c.x, c.y, r, 4, start, end);
+        ASSERT_EQ(NonZero(this->screen), ArcByTheRule(c.x, c.y, r, start, end))
             << "radius " << r << " at " << c.x << "," << c.y << " from " << start << " to " << end;
       }
     }
   }
 }
 
-TEST_F(ScreenTest, WideArcLeavesItsOpening) {
+TYPED_TEST(SurfaceRules, WideArcLeavesItsOpening) {
   // The rotating arc at its starting angles: everything but the quarter from angle 0 to 1.5.
-  screen.DrawArc(300, 270, 130, 4, 1.5f, 0.0f);
-  Screen full;
+  this->screen.DrawArc(300, 270, 130, 4, 1.5f, 0.0f);
+  TypeParam full;
   full.DrawCircle(300, 270, 130, 4);
-  const PointSet arc = NonZero(screen), circle = NonZero(full);
+  const PointSet arc = NonZero(this->screen), circle = NonZero(full);
   for (const Point& p : arc) EXPECT_TRUE(circle.count(p)) << p.first << "," << p.second;
   for (const Point& p : circle) {
     const double angle = std::atan2(-(p.second - 270.0), p.first - 300.0);
@@ -621,12 +628,12 @@ TEST_F(ScreenTest, WideArcLeavesItsOpening) {
   EXPECT_TRUE(arc.count({430, 270}));  // angle 0 itself is on the arc
 }
 
-TEST_F(ScreenTest, PixelColourReadsTheRoundedPoint) {
-  screen.FillBox(197, 10, 201, 10, 1);
-  screen.DrawLine(198, 10, 198, 10, 6);
-  screen.DrawLine(200, 10, 200, 10, 9);
-  screen.DrawLine(0, 0, 0, 0, 2);
-  screen.DrawLine(639, 479, 639, 479, 3);
+TYPED_TEST(SurfaceRules, PixelColourReadsTheRoundedPoint) {
+  this->screen.FillBox(197, 10, 201, 10, 1);
+  this->screen.DrawLine(198, 10, 198, 10, 6);
+  this->screen.DrawLine(200, 10, 200, 10, 9);
+  this->screen.DrawLine(0, 0, 0, 0, 2);
+  this->screen.DrawLine(639, 479, 639, 479, 3);
   struct Case {
     float x, y;
     int colour;
@@ -637,212 +644,63 @@ TEST_F(ScreenTest, PixelColourReadsTheRoundedPoint) {
       {639.5f, 479, -1}, {639, 479.5f, -1}, {-0.6f, 0, -1},    {50, 50, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(screen.PixelColour(c.x, c.y), c.colour) << c.x << "," << c.y;
+    EXPECT_EQ(this->screen.PixelColour(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
-TEST_F(ScreenTest, ColoursAreTakenAnd15) {
-  screen.DrawLine(0, 0, 0, 0, 20);
-  screen.FillBox(1, 0, 1, 0, -1);
-  screen.DrawBox(2, 0, 2, 0, 16);
-  screen.DrawCircle(10, 10, 1, 35);
-  screen.DrawArc(20, 20, 3, 0x1E, 0, 3.1415927f);
-  EXPECT_EQ(screen.at(0, 0), 4);
-  EXPECT_EQ(screen.at(1, 0), 15);
-  EXPECT_EQ(screen.at(2, 0), 0);
-  EXPECT_EQ(screen.at(10, 9), 3);
-  EXPECT_EQ(screen.at(20, 17), 14);
+TYPED_TEST(SurfaceRules, ColoursAreTakenAnd15) {
+  this->screen.DrawLine(0, 0, 0, 0, 20);
+  this->screen.FillBox(1, 0, 1, 0, -1);
+  this->screen.DrawBox(2, 0, 2, 0, 16);
+  this->screen.DrawCircle(10, 10, 1, 35);
+  this->screen.DrawArc(20, 20, 3, 0x1E, 0, 3.1415927f);
+  EXPECT_EQ(this->screen.at(0, 0), 4);
+  EXPECT_EQ(this->screen.at(1, 0), 15);
+  EXPECT_EQ(this->screen.at(2, 0), 0);
+  EXPECT_EQ(this->screen.at(10, 9), 3);
+  EXPECT_EQ(this->screen.at(20, 17), 14);
 
-  screen.SetTextColour(29);
-  EXPECT_EQ(screen.CurrentColour(), 13);
-  screen.SetTextColour(-2);
-  EXPECT_EQ(screen.CurrentColour(), 14);
+  this->screen.SetTextColour(29);
+  EXPECT_EQ(this->screen.CurrentColour(), 13);
+  this->screen.SetTextColour(-2);
+  EXPECT_EQ(this->screen.CurrentColour(), 14);
 }
 
-TEST_F(ScreenTest, CallsWithoutColourUseTheCurrentColour) {
-  EXPECT_EQ(screen.CurrentColour(), 15);
-  screen.SetTextColour(10);
-  screen.DrawLine(0, 0, 3, 0);
-  screen.DrawBox(0, 2, 3, 4);
-  screen.FillBox(0, 6, 3, 7);
-  screen.DrawCircle(20, 20, 2);
-  for (const Point& p : NonZero(screen)) EXPECT_EQ(screen.at(p.first, p.second), 10);
-  EXPECT_EQ(NonZero(screen).size(), 4u + 10u + 8u + 12u);
+TYPED_TEST(SurfaceRules, CallsWithoutColourUseTheCurrentColour) {
+  EXPECT_EQ(this->screen.CurrentColour(), 15);
+  this->screen.SetTextColour(10);
+  this->screen.DrawLine(0, 0, 3, 0);
+  this->screen.DrawBox(0, 2, 3, 4);
+  this->screen.FillBox(0, 6, 3, 7);
+  this->screen.DrawCircle(20, 20, 2);
+  for (const Point& p : NonZero(this->screen)) EXPECT_EQ(this->screen.at(p.first, p.second), 10);
+  EXPECT_EQ(NonZero(this->screen).size(), 4u + 10u + 8u + 12u);
 
   // Plotting replaces whatever was there.
-  screen.DrawLine(0, 0, 3, 0, 1);
-  EXPECT_EQ(screen.at(2, 0), 1);
+  this->screen.DrawLine(0, 0, 3, 0, 1);
+  EXPECT_EQ(this->screen.at(2, 0), 1);
 }
 
-TEST_F(ScreenTest, ClearAndInit) {
-  screen.SetTextColour(4);
-  screen.FillBox(0, 0, 639, 479, 7);
-  screen.cursorRow = 12;
-  screen.cursorColumn = 40;
-  screen.ClearScreen();
-  EXPECT_TRUE(NonZero(screen).empty());
-  EXPECT_EQ(screen.CurrentColour(), 4);
-  EXPECT_EQ(screen.cursorRow, 1);
-  EXPECT_EQ(screen.cursorColumn, 1);
+TYPED_TEST(SurfaceRules, ClearAndInit) {
+  this->screen.SetTextColour(4);
+  this->screen.FillBox(0, 0, 639, 479, 7);
+  this->screen.cursorRow = 12;
+  this->screen.cursorColumn = 40;
+  this->screen.ClearScreen();
+  EXPECT_TRUE(NonZero(this->screen).empty());
+  EXPECT_EQ(this->screen.CurrentColour(), 4);
+  EXPECT_EQ(this->screen.cursorRow, 1);
+  EXPECT_EQ(this->screen.cursorColumn, 1);
 
-  screen.FillBox(5, 5, 9, 9, 7);
-  screen.cursorRow = 3;
-  screen.InitScreen();
-  EXPECT_TRUE(NonZero(screen).empty());
-  EXPECT_EQ(screen.CurrentColour(), 15);
-  EXPECT_EQ(screen.cursorRow, 1);
+  this->screen.FillBox(5, 5, 9, 9, 7);
+  this->screen.cursorRow = 3;
+  this->screen.InitScreen();
+  EXPECT_TRUE(NonZero(this->screen).empty());
+  EXPECT_EQ(this->screen.CurrentColour(), 15);
+  EXPECT_EQ(this->screen.cursorRow, 1);
 
-  Screen fresh;
+  TypeParam fresh;
   EXPECT_TRUE(NonZero(fresh).empty());
   EXPECT_EQ(fresh.CurrentColour(), 15);
-}
-
-// One move of a line or an arc: from a place wiped in one colour to a place drawn in another.
-template <typename Place>
-struct MoveCase {
-  const char* name;
-  Place from;
-  int wipe;
-  Place to;
-  int colour;
-};
-
-// Plays a table of moves three times over on two surfaces and checks after each move that they
-// hold the same pixels. `step(moved, drawn, move)` comes after `scenery` on both: it moves on
-// the first surface in one call and wipes and draws on the second in two. `overwrite(surface,
-// move, round)` then writes over both before the next move.
-template <typename Moves, typename Scenery, typename Step, typename Overwrite>
-void ExpectMovesLikeWipeAndDraw(const Moves& moves, Scenery scenery, Step step,
-                                Overwrite overwrite) {
-  auto moved = std::make_unique<Screen>(), drawn = std::make_unique<Screen>();
-  for (int round = 0; round < 3; ++round) {
-    for (const auto& m : moves) {
-      scenery(*moved);
-      scenery(*drawn);
-      step(*moved, *drawn, m);
-      const Screen& a = *moved;
-      const Screen& b = *drawn;
-      ASSERT_EQ(std::memcmp(a.pixels(), b.pixels(), ScreenWidth * ScreenHeight), 0)
-          << m.name << ", round " << round;
-      overwrite(*moved, m, round);
-      overwrite(*drawn, m, round);
-    }
-  }
-}
-
-// A moved line leaves the pixels of a wipe at its old place followed by a drawing at its new
-// one, whatever lay under either and whatever was written over the line in between; two lines
-// cross, as on the levels with spinning lines.
-TEST(MoveLineTest, LeavesWhatAWipeAndADrawingLeave) {
-  using Ends = Screen::LineEnds;
-  using Move = MoveCase<Ends>;
-  const Move moves[] = {
-      {"drawn first", {0, 0, 0, 0}, 0, {10, 40, 630, 450}, 3},
-      {"to where it stands", {10, 40, 630, 450}, 0, {10, 40, 630, 450}, 3},
-      {"an end a pixel on", {10, 40, 630, 450}, 0, {11, 40, 629, 450}, 3},
-      {"half a pixel, rounded to the same place", {11, 40, 629, 450}, 0, {11.4f, 40, 629, 450}, 3},
-      {"the ends a pixel out", {11.4f, 40, 629, 450}, 0, {10, 40, 630, 450}, 3},
-      {"and in at one end only", {10, 40, 630, 450}, 0, {11, 40, 630, 450}, 3},
-      {"steep", {11.4f, 40, 629, 450}, 0, {200, 40, 440, 450}, 3},
-      {"steep, a pixel on", {200, 40, 440, 450}, 0, {201, 40, 439, 450}, 3},
-      {"steep, a row longer at the end", {201, 40, 439, 450}, 0, {201, 40, 439, 451}, 3},
-      {"steep, a row shorter at the start", {201, 40, 439, 451}, 0, {201, 41, 439, 450}, 3},
-      {"steep, back", {201, 41, 439, 450}, 0, {201, 40, 439, 450}, 3},
-      {"steep, drawn upwards", {201, 40, 439, 450}, 0, {439, 40, 201, 450}, 3},
-      {"to where it stands, another colour", {439, 40, 201, 450}, 0, {439, 40, 201, 450}, 12},
-      {"wiped in its own colour", {439, 40, 201, 450}, 12, {440, 40, 200, 450}, 12},
-      {"flat, going up", {440, 40, 200, 450}, 0, {630, 60, 10, 430}, 3},
-      {"nearly flat", {630, 60, 10, 430}, 0, {10, 200, 630, 260}, 3},
-      {"partly off the screen", {10, 200, 630, 260}, 0, {-50, 100, 700, 300}, 3},
-      {"back on the screen", {-50, 100, 700, 300}, 0, {10, 40, 630, 450}, 3},
-      {"short", {10, 40, 630, 450}, 0, {300, 300, 320, 310}, 3},
-      {"upright", {300, 300, 320, 310}, 0, {300, 40, 300, 450}, 3},
-      {"along a row", {300, 40, 300, 450}, 0, {10, 245, 630, 245}, 3},
-      {"long again", {10, 245, 630, 245}, 0, {10, 40, 630, 450}, 3},
-  };
-  // The border, a pad, a wall and a text cell, as a level has them, drawn over and over.
-  auto scenery = [](Screen& sc) {
-    sc.DrawBox(10, 40, 630, 450, 4);
-    sc.DrawBox(100, 400, 200, 449, 2);
-    sc.DrawLine(50, 100, 600, 380, 6);
-    sc.FillBox(300, 0, 307, 15, 14);
-  };
-  float i = 0;
-  auto step = [&i](Screen& moved, Screen& drawn, const Move& m) {
-    // A second line, moved across the first one.
-    const Ends before{i + 10, 40, 630 - i, 450}, after{i + 10.7f, 40, 629.3f - i, 450};
-    i += 0.7f;
-    moved.MoveLine(before, 0, after, 11);
-    drawn.DrawLine(before.x1, before.y1, before.x2, before.y2, 0);
-    drawn.DrawLine(after.x1, after.y1, after.x2, after.y2, 11);
-    moved.MoveLine(m.from, m.wipe, m.to, m.colour);
-    drawn.DrawLine(m.from.x1, m.from.y1, m.from.x2, m.from.y2, m.wipe);
-    drawn.DrawLine(m.to.x1, m.to.y1, m.to.x2, m.to.y2, m.colour);
-  };
-  // Something written over the line before it moves on, in the third round directly.
-  auto overwrite = [](Screen& sc, const Move& m, int round) {
-    sc.FillBox(m.to.x1 + 100, 150, m.to.x1 + 104, 350, 5);
-    if (round == 2) sc.pixels()[245 * ScreenWidth + 320] = 9;
-  };
-  ExpectMovesLikeWipeAndDraw(moves, scenery, step, overwrite);
-}
-
-TEST(MoveArcTest, LeavesWhatAWipeAndADrawingLeave) {
-  using Place = Screen::ArcPlace;
-  using Move = MoveCase<Place>;
-  const Move moves[] = {
-      {"turned a little, through angle 0",
-       {300, 270, 130, 1.5f, 0},
-       0,
-       {300, 270, 130, 1.5075f, 0.0075f},
-       4},
-      {"turned to where it stands",
-       {300, 270, 130, 1.5075f, 0.0075f},
-       0,
-       {300, 270, 130, 1.5075f, 0.0075f},
-       4},
-      {"an end set back to 0", {300, 270, 130, 6.1975f, 4.7f}, 0, {300, 270, 130, 0, 4.7075f}, 4},
-      {"the other end set back to 0",
-       {300, 270, 130, 1.49f, 6.1999f},
-       0,
-       {300, 270, 130, 1.4975f, 0},
-       4},
-      {"not through angle 0 any more", {300, 270, 130, 6.1f, 1.2f}, 0, {300, 270, 130, 0, 1.3f}, 4},
-      {"turned back", {300, 270, 130, 0.3f, 2.0f}, 0, {300, 270, 130, 0.25f, 1.9f}, 4},
-      {"to a part of its own", {300, 270, 130, 0.3f, 5.0f}, 0, {300, 270, 130, 1.0f, 2.0f}, 4},
-      {"to one apart from it", {300, 270, 130, 0.3f, 1.0f}, 0, {300, 270, 130, 3.0f, 4.0f}, 4},
-      {"the whole circle", {300, 270, 130, 1.0f, 1.0f}, 0, {300, 270, 130, 2.0f, 1.0f}, 4},
-      {"wiped in its own colour", {300, 270, 130, 2.0f, 1.0f}, 4, {300, 270, 130, 2.1f, 1.1f}, 4},
-      {"another colour", {300, 270, 130, 2.1f, 1.1f}, 0, {300, 270, 130, 2.1f, 1.1f}, 12},
-      {"partly off the screen", {20, 460, 60, 1.0f, 5.0f}, 0, {20, 460, 60, 1.1f, 5.1f}, 4},
-      {"larger than the screen", {300, 270, 400, 1.0f, 5.0f}, 0, {300, 270, 400, 1.1f, 5.1f}, 4},
-      {"to another centre", {300, 270, 130, 1.0f, 5.0f}, 0, {301, 270, 130, 1.1f, 5.1f}, 4},
-      {"to another radius", {301, 270, 130, 1.1f, 5.1f}, 0, {301, 270, 131, 1.1f, 5.1f}, 4},
-      {"the centre and radius rounded the same",
-       {301, 270, 131, 1.1f, 5.1f},
-       0,
-       {300.6f, 270.4f, 130.9f, 1.2f, 5.2f},
-       4},
-  };
-  // The border, a pad and walls in the circle's square, drawn over and over.
-  auto scenery = [](Screen& sc) {
-    sc.DrawBox(10, 40, 630, 450, 4);
-    sc.DrawBox(250, 380, 350, 420, 2);
-    sc.DrawLine(170, 150, 430, 390, 6);
-    sc.DrawLine(300, 130, 300, 410, 14);
-  };
-  auto step = [](Screen& moved, Screen& drawn, const Move& m) {
-    const Place& a = m.from;
-    const Place& b = m.to;
-    moved.MoveArc(a, m.wipe, b, m.colour);
-    drawn.DrawArc(a.cx, a.cy, a.r, m.wipe, a.start, a.end);
-    drawn.DrawArc(b.cx, b.cy, b.r, m.colour, b.start, b.end);
-  };
-  // Something written over the arc before it moves on, in the third round directly.
-  auto overwrite = [](Screen& sc, const Move&, int round) {
-    sc.FillBox(160, 260, 440, 262, 5);
-    if (round == 2) sc.pixels()[140 * ScreenWidth + 300] = 9;
-  };
-  ExpectMovesLikeWipeAndDraw(moves, scenery, step, overwrite);
 }
 
 }  // namespace

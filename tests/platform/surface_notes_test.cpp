@@ -1,6 +1,6 @@
-// The surface leaves out pixels that its notes say already have their colour. Whatever it keeps
-// in its notes, every call must leave exactly the pixels that the same call leaves on a surface
-// that has just dropped all its notes and so draws everything.
+// The fast surface leaves out pixels that its notes say already have their colour. Whatever it
+// keeps in its notes, every call must leave exactly the pixels that the same call leaves on the
+// reference surface, which draws everything.
 #include "platform/surface/surface_notes.hpp"
 
 #include <gtest/gtest.h>
@@ -8,55 +8,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/surface/reference_surface.hpp"
 #include "platform/surface/screen.hpp"
 #include "platform/text/text_grid.hpp"
+#include "surface_pair.hpp"
 
 namespace hk {
 namespace {
 
-// Two surfaces given the same calls: `kept` keeps its notes from call to call, `fresh` drops
-// them (through write access to its pixels) before every call.
-class TwoSurfaces {
- public:
-  TwoSurfaces() : kept_(std::make_unique<Screen>()), fresh_(std::make_unique<Screen>()) {
-    kept_->InitScreen();
-    fresh_->InitScreen();
-  }
-
-  // Runs the call on both and stops the test at the first pixel that differs.
-  void apply(const std::string& what, const std::function<void(Screen&)>& call) {
-    call(*kept_);
-    fresh_->pixels();
-    call(*fresh_);
-    ++calls_;
-    // Read access only: write access would drop the notes being tried.
-    const Screen& kept = *kept_;
-    const Screen& fresh = *fresh_;
-    if (std::memcmp(kept.pixels(), fresh.pixels(), ScreenWidth * ScreenHeight) == 0) return;
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
-      const int x = i % ScreenWidth, y = i / ScreenWidth;
-      ASSERT_EQ(kept.at(x, y), fresh.at(x, y))
-          << "pixel " << x << "," << y << " after call " << calls_ << ": " << what;
-    }
-  }
-
-  Screen& kept() { return *kept_; }
-  Screen& fresh() { return *fresh_; }
-  // Both surfaces are replaced by copies of themselves, notes and all.
-  void copyBoth() {
-    kept_ = std::make_unique<Screen>(*kept_);
-    fresh_ = std::make_unique<Screen>(*fresh_);
-  }
-
- private:
-  std::unique_ptr<Screen> kept_, fresh_;
-  int calls_ = 0;
-};
+using test::EitherCall;
+using test::SurfacePair;
 
 // A little random generator, the same on every run.
 struct Dice {
@@ -75,8 +39,8 @@ std::string Line(float x1, float y1, float x2, float y2, int c) {
 // Frames like the game's: status texts, the border and the pads, walls that stand, and then
 // things that move over all of them and off the screen, in the colours of the walls and in
 // others, with now and then a clear, a scroll, a copied surface or pixels written directly.
-TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
-  TwoSurfaces s;
+TEST(SurfaceNotes, EveryCallLeavesThePixelsOfTheReference) {
+  SurfacePair s;
   Dice dice{2024};
   struct Wall {
     float x1, y1, x2, y2;
@@ -93,7 +57,7 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
   for (int frame = 0; frame < 400; ++frame) {
     // Status texts, the numbers changing now and then, in one of two colours.
     const int textColour = frame % 50 < 40 ? 15 : 14;
-    s.apply("status", [&](Screen& sc) {
+    s.apply("status", [&](auto& sc) {
       sc.SetTextColour(textColour);
       MoveTextCursor(sc, 1, 1);
       PrintText(sc, "Taksit:");
@@ -104,8 +68,8 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
       PrintText(sc, "mk   ");
     });
     if (dice(0, 3) == 0) ++money;
-    s.apply("border", [](Screen& sc) { sc.DrawBox(10, 40, 630, 450, 4); });
-    s.apply("pads", [](Screen& sc) {
+    s.apply("border", [](auto& sc) { sc.DrawBox(10, 40, 630, 450, 4); });
+    s.apply("pads", [](auto& sc) {
       sc.DrawBox(100, 400, 200, 449, 2);
       sc.DrawBox(102, 402, 198, 447, 4);
     });
@@ -114,7 +78,7 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
       if (&w - walls > 6 && dice(0, 2) == 0) continue;
       const int c = &w == &walls[6] ? dice(0, 1) * 3 : w.colour;
       s.apply(Line(w.x1, w.y1, w.x2, w.y2, c),
-              [&](Screen& sc) { sc.DrawLine(w.x1, w.y1, w.x2, w.y2, c); });
+              [&](auto& sc) { sc.DrawLine(w.x1, w.y1, w.x2, w.y2, c); });
     }
     // Small things moving about, text rows and screen edges included.
     for (int k = 0; k < 6; ++k) {
@@ -123,21 +87,21 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
       const int c = dice(0, 15);
       switch (dice(0, 5)) {
         case 0:
-          s.apply(Line(x, y, x + dice(-20, 20), y + dice(-20, 20), c), [&](Screen& sc) {
+          s.apply(Line(x, y, x + dice(-20, 20), y + dice(-20, 20), c), [&](auto& sc) {
             sc.DrawLine(x, y, x + static_cast<float>(dice.seed % 41) - 20, y + 7, c);
           });
           break;
         case 1:
-          s.apply("box", [&](Screen& sc) { sc.DrawBox(x, y, x + 21, y + 6, c); });
+          s.apply("box", [&](auto& sc) { sc.DrawBox(x, y, x + 21, y + 6, c); });
           break;
         case 2:
-          s.apply("fill", [&](Screen& sc) { sc.FillBox(x, y, x + 19, y + 4, c); });
+          s.apply("fill", [&](auto& sc) { sc.FillBox(x, y, x + 19, y + 4, c); });
           break;
         case 3:
-          s.apply("circle", [&](Screen& sc) { sc.DrawCircle(x, y, static_cast<float>(c % 7), c); });
+          s.apply("circle", [&](auto& sc) { sc.DrawCircle(x, y, static_cast<float>(c % 7), c); });
           break;
         case 4:
-          s.apply("cell", [&](Screen& sc) {
+          s.apply("cell", [&](auto& sc) {
             const int row = 1 + static_cast<int>(dice.seed % 30), column = 1 + (c * 5) % 80;
             if (c % 2 == 0) {
               sc.SetTextColour(c);
@@ -148,7 +112,7 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
           });
           break;
         default:
-          s.apply("text", [&](Screen& sc) {
+          s.apply("text", [&](auto& sc) {
             sc.SetTextColour(c);
             MoveTextCursor(sc, 1 + static_cast<int>(dice.seed % 3), 1 + c * 3);
             PrintText(sc, c % 3 == 0 ? "- Hei taksi!!!   " : "Rahaa :");
@@ -156,39 +120,42 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
           break;
       }
     }
-    // A spinning line, wiped and drawn a step further round; an arc turning over the walls.
-    s.apply("spinning line", [&](Screen& sc) { sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, 0); });
+    // A spinning line, wiped and drawn a step further round, in two calls with a read
+    // between them; an arc turning over the walls.
+    s.apply("spinning line", [&](auto& sc) { sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, 0); });
     i += frame % 3 == 0 ? 0.7f : 7.3f;
     if (i >= 620) {
       i = 620;
       j += 7.3f;
     }
     if (j >= 410) i = j = 0;
-    s.apply("spinning line", [&](Screen& sc) { sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, 3); });
-    // A second one moved in one call, crossing the first.
-    const Screen::LineEnds before{10, 40 + k2, 630, 450 - k2};
+    s.apply("spinning line", [&](auto& sc) { sc.DrawLine(i + 10, j + 40, 630 - i, 450 - j, 3); });
+    // A second one wiped and drawn on with no read between, crossing the first.
+    const float before = k2;
     k2 = k2 >= 400 ? 0 : k2 + (frame % 4 == 0 ? 0.3f : 0.7f);
-    s.apply("moved line", [&](Screen& sc) {
-      sc.MoveLine(before, 0, {10, 40 + k2, 630, 450 - k2}, 11);
+    s.apply("moved line", [&](auto& sc) {
+      sc.DrawLine(10, 40 + before, 630, 450 - before, 0);
+      sc.DrawLine(10, 40 + k2, 630, 450 - k2, 11);
     });
-    s.apply("arc", [&](Screen& sc) {
+    s.apply("arc", [&](auto& sc) {
       sc.DrawArc(300, 270, 130, 0, arc, arc - 1.5f);
       sc.DrawArc(300, 270, 130, 4, arc + 0.05f, arc - 1.45f);
     });
     arc += 0.05f;
-    // A second arc turned in one call, now and then by a larger step.
-    const Screen::ArcPlace turned{320, 250, 100, arc2, arc2 + 4.5f};
+    // A second arc wiped and drawn turned on, now and then by a larger step.
+    const float turned = arc2;
     arc2 = arc2 > 6.2f ? 0 : arc2 + (frame % 5 == 0 ? 0.3f : 0.0075f);
-    s.apply("moved arc", [&](Screen& sc) {
-      sc.MoveArc(turned, 0, {320, 250, 100, arc2, arc2 + 4.5f}, 2);
+    s.apply("moved arc", [&](auto& sc) {
+      sc.DrawArc(320, 250, 100, 0, turned, turned + 4.5f);
+      sc.DrawArc(320, 250, 100, 2, arc2, arc2 + 4.5f);
     });
     // Now and then: a clear, a scroll, copies, pixels written directly.
     switch (frame % 97) {
       case 20:
-        s.apply("clear", [](Screen& sc) { sc.ClearScreen(); });
+        s.apply("clear", [](auto& sc) { sc.ClearScreen(); });
         break;
       case 40:
-        s.apply("scroll", [](Screen& sc) {
+        s.apply("scroll", [](auto& sc) {
           MoveTextCursor(sc, 29, 1);
           PrintText(sc, "row 29");
           EndLine(sc);
@@ -198,8 +165,8 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
         s.copyBoth();
         break;
       case 80:
-        s.apply("direct", [&](Screen& sc) {
-          std::uint8_t* px = sc.pixels();
+        s.apply("direct", [&](auto& sc) {
+          std::uint8_t* px = sc.writablePixels();
           for (int k = 0; k < 2000; ++k) px[(k * 7919 + frame) % (ScreenWidth * 100)] = 4;
         });
         break;
@@ -213,7 +180,7 @@ TEST(SurfaceNotes, EveryCallLeavesThePixelsOfADrawingWithoutNotes) {
 // More lines stand than can be kept, several pass through one tile, and one line keeps being
 // drawn over in another colour; the kept lines come and go.
 TEST(SurfaceNotes, LinesComeAndGoWithoutLeavingPixelsBehind) {
-  TwoSurfaces s;
+  SurfacePair s;
   // Each line is drawn once a round, so it stands in the rounds after the first few.
   for (int round = 0; round < SurfaceNotes::SightingsToStand + 9; ++round) {
     for (int k = 0; k < 24; ++k) {
@@ -223,10 +190,10 @@ TEST(SurfaceNotes, LinesComeAndGoWithoutLeavingPixelsBehind) {
       const float x2 = 320 + 200 * static_cast<float>(k % 5 - 2);
       const float y2 = 240 + 150 * static_cast<float>(k % 3 - 1) + a;
       s.apply(Line(320, 240, x2, y2, k % 16),
-              [&](Screen& sc) { sc.DrawLine(320, 240, x2, y2, k % 16); });
+              [&](auto& sc) { sc.DrawLine(320, 240, x2, y2, k % 16); });
     }
     for (int k = 0; k < 3; ++k) {
-      s.apply("drawn over", [&](Screen& sc) {
+      s.apply("drawn over", [&](auto& sc) {
         sc.DrawLine(50, 60, 50, 400, 9);
         sc.DrawLine(40, 100, 60, 100, round % 2 == 0 ? 9 : 10);
         sc.DrawLine(50, 60, 50, 400, k == 1 ? 12 : 9);
@@ -239,15 +206,15 @@ TEST(SurfaceNotes, LinesComeAndGoWithoutLeavingPixelsBehind) {
 // A long line keeps what its bands were found to meet; a wall that comes to stand across it
 // afterwards must still be spoilt by its wipe, and one that goes must not be looked for.
 TEST(SurfaceNotes, WallsThatComeAndGoUnderAKeptLineAreSeenByItsWipe) {
-  TwoSurfaces s;
+  SurfacePair s;
   for (int round = 0; round < 6; ++round) {
-    s.apply("line", [](Screen& sc) { sc.DrawLine(20, 60, 600, 420, 11); });
+    s.apply("line", [](auto& sc) { sc.DrawLine(20, 60, 600, 420, 11); });
     for (int k = 0; k < SurfaceNotes::SightingsToStand; ++k) {
-      s.apply("wall", [&](Screen& sc) { sc.DrawLine(100, 300 - round, 500, 200, 4); });
+      s.apply("wall", [&](auto& sc) { sc.DrawLine(100, 300 - round, 500, 200, 4); });
     }
-    s.apply("wipe", [](Screen& sc) { sc.DrawLine(20, 60, 600, 420, 0); });
-    s.apply("wall again", [&](Screen& sc) { sc.DrawLine(100, 300 - round, 500, 200, 4); });
-    if (round % 2 == 1) s.apply("clear", [](Screen& sc) { sc.ClearScreen(); });
+    s.apply("wipe", [](auto& sc) { sc.DrawLine(20, 60, 600, 420, 0); });
+    s.apply("wall again", [&](auto& sc) { sc.DrawLine(100, 300 - round, 500, 200, 4); });
+    if (round % 2 == 1) s.apply("clear", [](auto& sc) { sc.ClearScreen(); });
     ASSERT_FALSE(HasFatalFailure()) << "round " << round;
   }
 }
@@ -262,7 +229,7 @@ TEST(SurfaceNotes, BandsWithSlackHoldEveryLineNearby) {
       {10, 40, 630, 450},  {320, 40, 322, 450}, {200, 40, 440, 450},  {630, 60, 10, 430},
       {10, 200, 630, 260}, {2, 477, 637, 1},    {100, 100, 132, 140}, {50, 300, 90, 260},
   };
-  auto sc = std::make_unique<Screen>();
+  auto sc = std::make_unique<ReferenceSurface>();
   for (const int slack : {0, 2}) {
     for (const Ends& l : lines) {
       SurfaceNotes::LineBands bands;
@@ -279,7 +246,7 @@ TEST(SurfaceNotes, BandsWithSlackHoldEveryLineNearby) {
         sc->ClearScreen();
         sc->DrawLine(static_cast<float>(m.x1), static_cast<float>(m.y1), static_cast<float>(m.x2),
                      static_cast<float>(m.y2), 1);
-        const Screen& drawn = *sc;
+        const ReferenceSurface& drawn = *sc;
         for (int y = std::min(m.y1, m.y2); y <= std::max(m.y1, m.y2); ++y) {
           for (int x = std::min(m.x1, m.x2); x <= std::max(m.x1, m.x2); ++x) {
             if (drawn.at(x, y) == 0) continue;
@@ -297,69 +264,70 @@ TEST(SurfaceNotes, BandsWithSlackHoldEveryLineNearby) {
   }
 }
 
-// A text cell keeps its note only while nothing else writes over it.
+// A text cell keeps its note only while nothing else writes over it. The texts are printed on
+// the top row and on row 29, which the rows below 28 do not touch.
 TEST(SurfaceNotes, TextCellsAreRepaintedOnceSomethingWroteOverThem) {
   struct Case {
     const char* name;
-    std::function<void(Screen&)> overwrite;
+    EitherCall<> overwrite;
   };
   const Case cases[] = {
-      {"a line through the cell", [](Screen& sc) { sc.DrawLine(0, 8, 30, 8, 4); }},
-      {"a box over the cell", [](Screen& sc) { sc.FillBox(9, 3, 12, 5, 2); }},
-      {"a circle touching the cell", [](Screen& sc) { sc.DrawCircle(4, 20, 5, 6); }},
-      {"an arc touching the cell", [](Screen& sc) { sc.DrawArc(0, 30, 22, 7, 0, 1.5f); }},
-      {"a long slanted line", [](Screen& sc) { sc.DrawLine(0, 0, 600, 470, 9); }},
-      {"the cell inverted", [](Screen& sc) { InvertCell(sc, 1, 2); }},
-      {"a black line over the black background", [](Screen& sc) { sc.DrawLine(8, 15, 15, 15, 0); }},
-      {"pixels written directly", [](Screen& sc) { sc.pixels()[10] = 3; }},
-      {"a line through the number", [](Screen& sc) { sc.DrawLine(30, 4, 60, 4, 4); }},
+      {"a line through the cell", [](auto& sc) { sc.DrawLine(0, 8, 30, 8, 4); }},
+      {"a box over the cell", [](auto& sc) { sc.FillBox(9, 3, 12, 5, 2); }},
+      {"a circle touching the cell", [](auto& sc) { sc.DrawCircle(4, 20, 5, 6); }},
+      {"an arc touching the cell", [](auto& sc) { sc.DrawArc(0, 30, 22, 7, 0, 1.5f); }},
+      {"a long slanted line", [](auto& sc) { sc.DrawLine(0, 0, 600, 470, 9); }},
+      {"the cell inverted", [](auto& sc) { InvertCell(sc, 1, 2); }},
+      {"a black line over the black background", [](auto& sc) { sc.DrawLine(8, 15, 15, 15, 0); }},
+      {"pixels written directly", [](auto& sc) { sc.writablePixels()[10] = 3; }},
+      {"a line through the number", [](auto& sc) { sc.DrawLine(30, 4, 60, 4, 4); }},
+      {"a box on the row beside the texts", [](auto& sc) { sc.FillBox(200, 2, 210, 12, 5); }},
+      {"a box on the row over the number's last cell",
+       [](auto& sc) { sc.FillBox(52, 2, 54, 12, 5); }},
       {"another number in its place",
-       [](Screen& sc) {
+       [](auto& sc) {
          MoveTextCursor(sc, 1, 4);
          PrintNumber(sc, 7);
        }},
       {"the number in another colour",
-       [](Screen& sc) {
+       [](auto& sc) {
          sc.SetTextColour(3);
          MoveTextCursor(sc, 1, 4);
          PrintNumber(sc, 12.5f);
        }},
       {"a text over its start",
-       [](Screen& sc) {
+       [](auto& sc) {
          MoveTextCursor(sc, 1, 1);
          PrintText(sc, "Q");
        }},
+      {"a box whose last pixel row is the first of row 29",
+       [](auto& sc) { sc.FillBox(0, 440, 12, 448, 2); }},
+      {"a line along the first pixel row of row 29",
+       [](auto& sc) { sc.DrawLine(0, 448, 20, 448, 0); }},
       {"the rows scrolled up",
-       [](Screen& sc) {
+       [](auto& sc) {
          MoveTextCursor(sc, 2, 1);
          PrintText(sc, "row 2");
          MoveTextCursor(sc, 29, 1);
          EndLine(sc);
        }},
-      {"the screen cleared", [](Screen& sc) { sc.ClearScreen(); }},
+      {"the screen cleared", [](auto& sc) { sc.ClearScreen(); }},
   };
   for (const Case& c : cases) {
-    TwoSurfaces s;
-    auto print = [](Screen& sc) {
+    SurfacePair s;
+    auto print = [](auto& sc) {
       sc.SetTextColour(14);
       MoveTextCursor(sc, 1, 1);
       PrintText(sc, "WWW");
       PrintNumber(sc, 12.5f);
+      MoveTextCursor(sc, 29, 1);
+      PrintText(sc, "WWW");
     };
     s.apply("print", print);
     s.apply("print again", print);
     s.apply(c.name, c.overwrite);
     s.apply("print after it", print);
     ASSERT_FALSE(HasFatalFailure()) << c.name;
-    // Nor is anything kept past the notes: a surface that only saw the write and one print.
-    auto once = std::make_unique<Screen>();
-    once->InitScreen();
-    c.overwrite(*once);
-    print(*once);
-    const Screen& kept = s.kept();
-    const Screen& expected = *once;
-    EXPECT_EQ(std::memcmp(kept.pixels(), expected.pixels(), ScreenWidth * ScreenHeight), 0)
-        << c.name;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -12,8 +13,10 @@
 #include "backend/sdl/sdl_backend.hpp"
 #include "input/recorder.hpp"
 #include "input/recording_backend.hpp"
+#include "platform/backend/backend_relay.hpp"
 #include "platform/keys/keys.hpp"
 #include "platform/keys/pad_keys.hpp"
+#include "support/headless_play.hpp"
 
 namespace hk {
 namespace {
@@ -166,6 +169,84 @@ TEST_F(PadTest, PressHoldReleaseUnplugAndRecord) {
     ++ups;
   }
   EXPECT_EQ(ups, held.size()) << script;
+}
+
+// The game played by the controller's Start alone: it goes on from the menu and the level's
+// intro, then pauses the flight (pressed again from SDL's timer thread, as the game waits in its
+// pause), and the flight goes on.
+class StartPresser : public BackendRelay {
+ public:
+  StartPresser(SdlBackend& window, SDL_Joystick* pad) : BackendRelay(window), pad_(pad) {}
+
+  InputItem pollInput() override {
+    if (awaiting_ == Awaiting::Flight && ++flightPolls_ == 40) return {InputItem::End, 0, 0};
+    if (awaiting_ == Awaiting::Flight && flightPolls_ == 5) {
+      SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 1);
+      // Let go after 150 ms, pressed again after 300 (which goes on) and let go, while the
+      // game holds.
+      SDL_AddTimer(150, &Press, this);
+      const double before = MonotonicSeconds();
+      const InputItem item = inner().pollInput();
+      heldFor_ = MonotonicSeconds() - before;
+      return item;
+    }
+    step();
+    return inner().pollInput();
+  }
+  void waitForInput() override {
+    step();
+    inner().waitForInput();
+  }
+  void setAwaiting(Awaiting what) override {
+    awaiting_ = what;
+    inner().setAwaiting(what);
+  }
+
+  double heldFor_ = 0;
+
+ private:
+  // Start goes down once in each new menu or screen to read, and up again at the next poll or
+  // wait.
+  void step() {
+    if (down_) {
+      SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 0);
+      down_ = false;
+    } else if (awaiting_ != pressedFor_ &&
+               (awaiting_ == Awaiting::Choice || awaiting_ == Awaiting::GoOn)) {
+      pressedFor_ = awaiting_;
+      SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 1);
+      down_ = true;
+    }
+  }
+
+  static Uint32 Press(Uint32, void* user) {
+    auto* self = static_cast<StartPresser*>(user);
+    const int step = ++self->timerSteps_;
+    SDL_JoystickSetVirtualButton(self->pad_, SDL_CONTROLLER_BUTTON_START, step == 2 ? 1 : 0);
+    return step < 3 ? 150 : 0;
+  }
+
+  SDL_Joystick* pad_;
+  Awaiting awaiting_ = Awaiting::Nothing;
+  Awaiting pressedFor_ = Awaiting::Nothing;
+  bool down_ = false;
+  int flightPolls_ = 0;
+  std::atomic<int> timerSteps_ = 0;
+};
+
+TEST_F(PadTest, StartStartsAGameAndPausesItsFlight) {
+  SDL_Joystick* pad = Plug();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+  StartPresser presser(*backend_, pad);
+  test::PlaySetup setup;
+  setup.inMemory = true;
+  setup.files = {{"taxi.top", test::ShippedScores()}};
+  const test::PlayResult run = test::PlayProgram(presser, std::make_unique<GameState>(), setup);
+  EXPECT_EQ(run.waiting, ScreenId::PlayNewLevel) << "the input ended in flight";
+  EXPECT_GE(run.frames, 39u);
+  EXPECT_GT(presser.heldFor_, 0.25) << "the flight stood still until Start was pressed again";
+  EXPECT_FALSE(backend_->paused());
+  Unplug(pad);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ inline bool CellFilled(const Screen& screen, int row, int column, int colour) {
 
 // The whole surface in one colour.
 inline void FillScreen(Screen& screen, int colour) {
-  std::memset(screen.pixels(), colour, ScreenWidth * ScreenHeight);
+  std::memset(screen.writablePixels(), colour, ScreenWidth * ScreenHeight);
 }
 
 // Each text row filled with its own colour (row r gets r AND 15, row 16 gets 1).
@@ -132,7 +132,7 @@ inline void FillRowsWithOwnColour(Screen& screen) {
   for (int row = 1; row <= TextRows; ++row) {
     int colour = row & 15;
     if (colour == 0) colour = 1;
-    std::memset(screen.pixels() + (row - 1) * CellHeight * ScreenWidth, colour,
+    std::memset(screen.writablePixels() + (row - 1) * CellHeight * ScreenWidth, colour,
                 CellHeight * ScreenWidth);
   }
 }

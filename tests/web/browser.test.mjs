@@ -2,7 +2,7 @@
 // pixel, keys through the menus, a ?play= replay, the record button's script, a name kept in
 // the browser's storage over a reload, error reports in the page; never a console error.
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, open, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -163,6 +163,22 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
       'holvikiituri: /play.script: line 2: unknown item "bogus" (known: idle, key, text, clock)');
     assert.equal(await page.$eval('#error', (e) => e.hidden), false);
 
+    // A script far larger than the old reader could hold in the page's memory, malformed at its
+    // end: the program's own message, where the page used to say "holvikiituri: undefined".
+    const head = 'idle 2\n';
+    const unit = 'clock 0\nidle 1\n';
+    const large = await open(join(madeDir, 'large.script'), 'w');
+    await large.write(head);
+    const count = Math.floor((140 << 20) / unit.length);
+    await large.write(Buffer.alloc(count * unit.length, unit));
+    await large.write('bogus\n');
+    await large.close();
+    await page.goto(siteUrl + '?play=made/large.script');
+    await page.waitForFunction(() => window.holvikiituri.errorText !== null, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => window.holvikiituri.errorText),
+      `holvikiituri: /play.script: line ${2 + 2 * count}: unknown item "bogus" (known: idle, key, text, clock)`);
+    await rm(join(madeDir, 'large.script'));
+
     await page.goto(siteUrl + '?play=' + encodeURIComponent('http://localhost:1/x.script'));
     await page.waitForFunction(() => window.holvikiituri.errorText !== null);
     assert.match(await page.evaluate(() => window.holvikiituri.errorText), /from this site only/);
@@ -218,6 +234,56 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     await page.goto(siteUrl);
     await expectPicture(page, finnish.png, 'main menu in Finnish after a reload');
     assert.equal(await page.evaluate(() => localStorage.getItem('holvikiituri:language')), 'fi');
+    await page.closeAll();
+  });
+
+  it('says when a score cannot be kept, and offers to forget a stored table it cannot read', async () => {
+    // Storage filled by another page of the site: the name is played, the table cannot be
+    // stored, and the page says so while the game goes on.
+    const full = await readFile(join(e2eDir, 'scores_quit_after_level.script'), 'utf8');
+    const toEntry = full.slice(0, full.indexOf('text Matti\n'));
+    await writeFile(join(madeDir, 'to_name_entry.script'), toEntry);
+    const entry = await native(toEntry);
+    const page = await openPage(browser, Viewport);
+    await page.goto(siteUrl + '?play=made/to_name_entry.script');
+    await expectPicture(page, entry.png, 'name entry', 60000);
+    await page.evaluate(() => {
+      const chunk = 'x'.repeat(1 << 16);
+      for (let i = 0; ; ++i) {
+        try { localStorage.setItem('filler' + i, chunk); } catch (e) { break; }
+      }
+      for (let size = 1 << 15; size > 0; size >>= 1) {
+        try { localStorage.setItem('filler-small' + size, 'x'.repeat(size)); } catch (e) { /* full */ }
+      }
+    });
+    await typeKey(page, 'A', 'KeyA');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.holvikiituri.noticeText !== null);
+    assert.match(await page.evaluate(() => window.holvikiituri.noticeText), /ei voitu tallentaa/);
+    assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
+    assert.equal(await page.evaluate(() => window.holvikiituri.errorText), null);
+    // Room again: the next save keeps the table and the note goes.
+    await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('filler')) localStorage.removeItem(k); });
+    await page.evaluate(() => window.holvikiituri.saveFiles());
+    assert.equal(await page.evaluate(() => window.holvikiituri.noticeText), null);
+    assert.match(await page.evaluate(() => localStorage.getItem('holvikiituri:taxi.top')), /,"A",17\r\n$/);
+
+    // A stored empty table stops every start with error 62; the page offers to forget it, and
+    // the game starts again with the shipped table.
+    await page.evaluate(() => localStorage.setItem('holvikiituri:taxi.top', ''));
+    await page.goto(siteUrl);
+    await page.waitForFunction(() => window.holvikiituri.errorText !== null);
+    assert.match(await page.evaluate(() => window.holvikiituri.errorText), /^Error 62: .*taxi\.top/);
+    assert.equal(await page.$eval('#reset-scores', (e) => e.hidden), false);
+    await Promise.all([page.waitForNavigation(), page.click('#reset-scores')]);
+    const menu = await native('idle 3\n');
+    await expectPicture(page, menu.png, 'main menu with the shipped table');
+    assert.equal(await page.evaluate(() => window.holvikiituri.errorText), null);
+    // An error report that is not about a stored file offers nothing.
+    await writeFile(join(madeDir, 'bad.script'), 'bogus\n');
+    await page.goto(siteUrl + '?play=made/bad.script');
+    await page.waitForFunction(() => window.holvikiituri.errorText !== null);
+    assert.equal(await page.$eval('#reset-scores', (e) => e.hidden), true);
     await page.closeAll();
   });
 

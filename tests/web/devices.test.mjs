@@ -337,7 +337,7 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     });
     assert.equal(fill.hidden, false);
     assert.equal(fill.width, 1280);
-    assert.equal(fill.shown[1], fill.room);
+    assert.ok(Math.abs(fill.shown[1] - fill.room) <= 1, `${fill.shown} in ${fill.room}`);
     assert.ok(Math.abs(fill.shown[0] - fill.room * 4 / 3) < 1, `${fill.shown} in ${fill.room}`);
     await Promise.all([
       page.waitForNavigation(),

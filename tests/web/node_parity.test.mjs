@@ -3,14 +3,14 @@
 // exit status, stdout, stderr, state dump, taxi.top and every other file byte for byte, and the
 // same indexed picture in the screen dump (whose compressed bytes may differ).
 import assert from 'node:assert/strict';
-import { readFile, rm } from 'node:fs/promises';
+import { open, readFile, rm, writeFile } from 'node:fs/promises';
 import { availableParallelism } from 'node:os';
 import { basename, join } from 'node:path';
 import { describe, it } from 'node:test';
 
 import {
   e2eDir, nativeProgram, nodeProgram, readIndexedPng, replayDir, runHeadless, scratchFolder,
-  scriptsIn, setUpFolder,
+  scriptsIn, setUpFolder, shippedScores,
 } from './support.mjs';
 
 const scripts = [...(await scriptsIn(replayDir)), ...(await scriptsIn(e2eDir))];
@@ -49,4 +49,34 @@ describe('node build gives what the native build gives', { concurrency: availabl
       }
     });
   }
+});
+
+// The largest script that is read, and the heaviest kind (a clock line between any two polls),
+// plays in both: the node program, in its 2 GB, used to fail on half of it with nothing but
+// "exiting due to exception". The game ends from its menu after the first polls; the rest is
+// read, never played.
+describe('node build plays every script the native build plays', () => {
+  it('a script of 256 MiB', async () => {
+    const folder = await scratchFolder('largest');
+    try {
+      const head = 'idle 2\nkey up\nkey space\nidle 2\n';
+      const unit = 'clock 0\nidle 1\n';
+      const count = Math.floor(((256 << 20) - head.length) / unit.length);
+      const script = join(folder, 'large.script');
+      const file = await open(script, 'w');
+      await file.write(head);
+      await file.write(Buffer.alloc(count * unit.length, unit));
+      await file.close();
+      const results = [];
+      for (const program of [nativeProgram, nodeProgram]) {
+        await writeFile(join(folder, 'taxi.top'), await readFile(shippedScores));
+        const run = await runHeadless(program, script, folder, false);
+        assert.equal(run.status, 0, run.stderr.toString());
+        results.push(run.stdout.toString('latin1') + run.stderr.toString('latin1'));
+      }
+      assert.equal(results[1], results[0]);
+    } finally {
+      await rm(folder, { recursive: true, force: true });
+    }
+  });
 });

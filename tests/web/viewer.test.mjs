@@ -21,7 +21,7 @@ import {
 // The browser window of every page: room for the picture at scale 2 and the page's controls.
 const Viewport = { width: 1800, height: 1100 };
 
-let browser, server, siteUrl;
+let browser, server, siteUrl, madeDir;
 
 function run(program, args, cwd) {
   return new Promise((resolve) => {
@@ -131,12 +131,25 @@ async function expectFrame(page, native, frame) {
 
 describe('the frame viewer in headless Chromium', { timeout: 300000 }, () => {
   before(async () => {
-    ({ server, url: siteUrl } = await serve({ '/': siteDir, '/replays/': replayDir, '/e2e/': e2eDir }));
+    madeDir = await mkdtemp(join(tmpdir(), 'hk-viewer-made-'));
+    ({ server, url: siteUrl } = await serve({
+      '/': siteDir, '/replays/': replayDir, '/e2e/': e2eDir, '/made/': madeDir,
+    }));
     browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox', ...FinnishBrowser] });
   });
   after(async () => {
     await browser?.close();
     server?.close();
+    await rm(madeDir, { recursive: true, force: true });
+  });
+
+  it('opens a script whose name holds a percent sign', async () => {
+    // The name as a player would put it after ?play=, encoded once: "%" is the character.
+    await writeFile(join(madeDir, 'odd 100%.script'), 'idle 5\n');
+    const page = await openPage(browser, Viewport);
+    await openViewer(page, 'play=' + encodeURIComponent('made/odd 100%.script'));
+    assert.match(await page.$eval('#name', (e) => e.textContent), /^odd 100%\.script: 5 ruutua/);
+    await page.closeAll();
   });
 
   it('opens a replay at a frame and steps forward and back through the native dumps', async () => {

@@ -30,7 +30,7 @@ struct WindowOptions {
   std::array<Rgb, 16> colours = StandardPalette;
   FillMode fill = FillMode::Sharp;
   // The language of the help, the pause mark and the hints.
-  const Catalogue* words = &Catalogues()[0];
+  const Catalogue* words = Catalogues().data();
   // The volume, 0 to 100 per cent, and whether the first start's hint is shown.
   int volume = 100;
   bool helpHint = false;

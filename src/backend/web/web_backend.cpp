@@ -7,17 +7,22 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <string_view>
 
 #include "backend/web/web_keys.hpp"
-#include "input/key_names.hpp"
+#include "platform/help/help_card.hpp"
 #include "platform/keys/keys.hpp"
+#include "platform/surface/palettes.hpp"
 #include "platform/surface/picture_fill.hpp"
-#include "platform/surface/screen.hpp"
+#include "platform/text/cp437.hpp"
 
 // The page's side of the seam, in page.js: window.holvikiituri.
 // clang-format off
 EM_JS(void, hk_page_attach, (void* animationFrames, void* frames, void* backend), {
   window.holvikiituri.attach(Module, animationFrames, frames, backend);
+});
+EM_JS(void, hk_page_awaiting, (const char* what), {
+  window.holvikiituri.setAwaiting(UTF8ToString(what));
 });
 EM_JS(void, hk_page_draw, (const void* rgba), { window.holvikiituri.draw(rgba); });
 EM_JS(void, hk_page_tone, (double hz, double sound, double silent), {
@@ -31,11 +36,14 @@ EM_JS(void, hk_page_keep_file, (const char* name, const char* shipped), {
   window.holvikiituri.keepFile(UTF8ToString(name), UTF8ToString(shipped));
 });
 EM_JS(void, hk_page_save_files, (), { window.holvikiituri.saveFiles(); });
-EM_JS(void, hk_page_awaiting, (const char* what), {
-  window.holvikiituri.setAwaiting(UTF8ToString(what));
-});
 EM_JS(void, hk_page_end, (), { window.holvikiituri.finish(); });
 EM_JS(void, hk_page_error, (const char* text), { window.holvikiituri.error(UTF8ToString(text)); });
+EM_JS(void, hk_page_texts, (const char* wait, const char* help, const char* pause, const char* hint), {
+  window.holvikiituri.texts(UTF8ToString(wait), UTF8ToString(help), UTF8ToString(pause),
+                            UTF8ToString(hint));
+});
+EM_JS(void, hk_page_held, (int paused, int help), { window.holvikiituri.held(!!paused, !!help); });
+EM_JS(void, hk_page_volume_step, (int step), { window.holvikiituri.volumeStep(step); });
 // clang-format on
 
 namespace hk {
@@ -51,6 +59,21 @@ constexpr double StallSeconds = 0.1;
 // A key wait looks for keys this often, and sooner while a picture waits to be drawn.
 constexpr double KeyWaitSeconds = 0.008;
 constexpr double HeldPictureWaitSeconds = 0.004;
+
+// The backend of the page, for the page's calls below.
+WebBackend* current = nullptr;
+
+// The key code browsers give a key that an input method composes with: its text comes later,
+// into the page's line field.
+constexpr unsigned long CompositionKeyCode = 229;
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
+  if (e->keyCode == CompositionKeyCode) return EM_FALSE;
+  return static_cast<WebBackend*>(user)->KeyDown(e->code, e->key, e->shiftKey, e->ctrlKey,
+                                                 e->altKey, e->metaKey, e->repeat)
+             ? EM_TRUE
+             : EM_FALSE;
+}
 
 // What the game waits for, as the page names it.
 const char* AwaitingName(Awaiting what) {
@@ -91,89 +114,177 @@ constexpr TouchControl TouchControls[] = {
     {"q", InputItem::Character('q'), false},
 };
 
-// The key code browsers give a key that an input method composes with.
-constexpr unsigned long CompositionKeyCode = 229;
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* user) {
+  static_cast<WebBackend*>(user)->KeyUp(e->code);
+  return EM_FALSE;
+}
 
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
-  BrowserKey key{e->code,         e->key,         e->shiftKey != 0,
-                 e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
-  key.composing = e->keyCode == CompositionKeyCode;
-  return static_cast<WebBackend*>(user)->KeyDown(key) ? EM_TRUE : EM_FALSE;
+// A held key's id: its place, or for a key without a name a number of its code.
+std::uint32_t KeyId(const char* code) {
+  const PhysicalKey place = BrowserCodePlace(code);
+  if (place != PhysicalKey::None) return static_cast<std::uint32_t>(place);
+  std::uint32_t hash = 2166136261u;
+  for (const char* c = code; *c != '\0'; ++c)
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+  return hash | 0x100u;
+}
+
+// Code page 437 lines as one UTF-8 text, a line feed between them; a help row's keys after a
+// tab.
+std::string Utf8Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    if (!out.empty()) out += '\n';
+    out += Cp437ToUtf8(line);
+  }
+  return out;
 }
 
 }  // namespace
 
-// The page's text field and controls call these with the backend it was attached to.
+// The page's calls into the game's front end.
 extern "C" {
-
+EMSCRIPTEN_KEEPALIVE void hk_web_focus(int focused) {
+  if (current != nullptr) current->Focus(focused != 0);
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_hidden() {
+  if (current != nullptr) current->Hidden();
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_toggle_pause() {
+  if (current != nullptr) current->TogglePause();
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_toggle_help() {
+  if (current != nullptr) current->ToggleHelp();
+}
+// The controls file's text over the usual keys (the page keeps it); its problems, one a line.
+EMSCRIPTEN_KEEPALIVE const char* hk_web_set_controls(const char* text) {
+  static std::string problems;
+  std::vector<std::string> found;
+  const KeyMap map = ReadControls(text, found);
+  problems.clear();
+  for (const std::string& p : found) problems += p + "\n";
+  if (current != nullptr) current->SetKeys(map);
+  return problems.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_set_palette(const char* name) {
+  const Palette* palette = FindPalette(name);
+  if (current != nullptr && palette != nullptr) current->SetColours(palette->colours);
+}
+// The fill rule for an output of w x h pixels (sharp or whole): x, y, w, h, the whole multiple
+// and whether the smooth step follows, for the page to place its canvas by the same rule.
+EMSCRIPTEN_KEEPALIVE const int* hk_web_fill_picture(int w, int h, int sharp) {
+  static int fill[6];
+  const PictureFill f = FillPicture(w, h, sharp != 0 ? FillMode::Sharp : FillMode::Whole);
+  fill[0] = f.x;
+  fill[1] = f.y;
+  fill[2] = f.w;
+  fill[3] = f.h;
+  fill[4] = f.prescale;
+  fill[5] = f.smooth ? 1 : 0;
+  return fill;
+}
 // The code page 437 code of a character put in as text, or -1 when it has none.
 EMSCRIPTEN_KEEPALIVE int hk_web_cp437(unsigned codePoint) {
   const std::optional<std::uint8_t> code = TypedCharacterCode(static_cast<char32_t>(codePoint));
   return code ? *code : -1;
 }
-
+// The page's text field, touch controls and controllers, with the backend it was attached to.
 EMSCRIPTEN_KEEPALIVE void hk_web_type(void* backend, int code) {
   static_cast<WebBackend*>(backend)->TypeCharacter(static_cast<std::uint8_t>(code));
 }
-
 EMSCRIPTEN_KEEPALIVE void hk_web_key(void* backend, const char* name) {
   static_cast<WebBackend*>(backend)->PressKey(name);
 }
-
-// Where the picture goes in a room of w x h device pixels, by the one fill rule of every front
-// end (sharp or whole multiples only): x, y, width, height, the whole multiple it is scaled to
-// first, and whether a smooth step follows, into out[0..5].
-EMSCRIPTEN_KEEPALIVE void hk_web_fill(int w, int h, int sharp, int* out) {
-  const PictureFill f = FillPicture(w, h, sharp != 0 ? FillMode::Sharp : FillMode::Whole);
-  out[0] = f.x;
-  out[1] = f.y;
-  out[2] = f.w;
-  out[3] = f.h;
-  out[4] = f.prescale;
-  out[5] = f.smooth ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE void hk_web_pad(void* backend, int slot, unsigned buttons, int x, int y) {
-  static_cast<WebBackend*>(backend)->ReadPad(slot, buttons, x, y);
-}
-
-EMSCRIPTEN_KEEPALIVE void hk_web_pad_gone(void* backend, int slot) {
-  static_cast<WebBackend*>(backend)->PadGone(slot);
-}
-
 EMSCRIPTEN_KEEPALIVE void hk_web_control(void* backend, const char* name, int down) {
   static_cast<WebBackend*>(backend)->HoldControl(name, down != 0);
 }
-
-}  // extern "C"
+EMSCRIPTEN_KEEPALIVE void hk_web_pad(void* backend, int slot, unsigned buttons, int x, int y) {
+  static_cast<WebBackend*>(backend)->ReadPad(slot, buttons, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_pad_gone(void* backend, int slot) {
+  static_cast<WebBackend*>(backend)->PadGone(slot);
+}
+// The key map's place name of a key's code ("" for none), for the page's key picker.
+EMSCRIPTEN_KEEPALIVE const char* hk_web_place_name(const char* code) {
+  return PhysicalKeyName(BrowserCodePlace(code)).data();
+}
+}
 
 WebBackend::WebBackend()
     : shown_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight),
       rgba_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight) {
-  for (int i = 0; i < 16; ++i) {
-    const Rgb& c = StandardPalette[i];
-    // Bytes R, G, B, A in memory: the canvas's ImageData order.
-    palette_[i] = 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
-  }
+  SetColours(StandardPalette);
+  current = this;
   hk_page_attach(const_cast<std::uint32_t*>(&animationFrames_),
-                 const_cast<std::uint32_t*>(&frames_), this);
+                 const_cast<std::uint64_t*>(&frames_), this);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyUp);
+  tellPage();
 }
 
 WebBackend::~WebBackend() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  if (current == this) current = nullptr;
 }
 
-bool WebBackend::KeyDown(const BrowserKey& key) {
-  const std::optional<InputItem> item = BrowserKeyItem(key, lineInput_);
-  if (!item) return false;
-  // Held keys come again with the browser's own auto-repeat.
-  keys_.push_back(*item);
+void WebBackend::SetKeys(const KeyMap& map) {
+  map_ = map;
+  tellPage();
+}
+
+void WebBackend::SetColours(const std::array<Rgb, 16>& colours) {
+  for (int i = 0; i < 16; ++i) {
+    const Rgb& c = colours[i];
+    // Bytes R, G, B, A in memory: the canvas's ImageData order.
+    palette_[i] = 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
+  }
+  repaint_ = true;
+  held_ = screen_ != nullptr;
+}
+
+void WebBackend::SetWords(const Catalogue& words) {
+  words_ = &words;
+  tellPage();
+}
+
+void WebBackend::tellPage() {
+  std::vector<std::string> help;
+  for (const HelpRow& row : HelpCard(map_, awaiting_, *words_)) {
+    help.push_back(row.keys.empty() ? row.text : row.text + "\t" + row.keys);
+  }
+  hk_page_texts(Cp437ToUtf8(WaitLine(map_, awaiting_, *words_)).c_str(), Utf8Lines(help).c_str(),
+                Utf8Lines(PauseMark(map_, *words_)).c_str(),
+                Cp437ToUtf8(HelpHint(map_, *words_)).c_str());
+  hk_page_held(paused_, help_);
+}
+
+bool WebBackend::KeyDown(const char* code, const char* key, bool shift, bool ctrl, bool alt,
+                         bool meta, bool repeat) {
+  const BrowserKey k{code, key, shift, ctrl, alt, meta};
+  const KeyPress press =
+      MapKeyPress(map_, BrowserCodePlace(code), BrowserKeyItem(k, lineInput_), lineInput_);
+  if (!press.key && !press.frontEnd) return false;
+  // The browser's own repeat is not the game's: held keys repeat by the game's rule.
+  if (repeat) return true;
+  if (press.frontEnd) {
+    frontEnd(*press.frontEnd);
+    return true;
+  }
+  keys_.push_back(*press.key);
+  repeat_.Press(KeyId(code), now());
+  heldKey_ = press.key;
   return true;
 }
 
 void WebBackend::TypeCharacter(std::uint8_t code) {
   if (lineInput_) keys_.push_back(InputItem::Character(code));
+}
+
+void WebBackend::PressKey(std::string_view name) {
+  for (const TouchControl& control : TouchControls) {
+    if (control.name == name) keys_.push_back(control.item);
+  }
 }
 
 void WebBackend::HoldControl(std::string_view name, bool down) {
@@ -189,14 +300,6 @@ void WebBackend::HoldControl(std::string_view name, bool down) {
   }
 }
 
-void WebBackend::PressKey(std::string_view name) {
-  if (const ScriptKey* k = FindScriptKey(name)) {
-    keys_.push_back({InputItem::Key, k->character, k->scan});
-  } else if (name == "q") {
-    keys_.push_back(InputItem::Character('q'));
-  }
-}
-
 void WebBackend::ReadPad(int slot, std::uint32_t buttons, int stickX, int stickY) {
   pads_.Read(slot, buttons, stickX, stickY, now(), awaiting_, keys_);
 }
@@ -205,16 +308,88 @@ void WebBackend::PadGone(int slot) {
   pads_.Gone(slot);
 }
 
-void WebBackend::queueRepeats() {
+void WebBackend::KeyUp(const char* code) {
+  repeat_.Release(KeyId(code));
+}
+
+void WebBackend::Focus(bool focused) {
+  if (focused) {
+    hadFocus_ = true;
+    return;
+  }
+  // Keys let go elsewhere are never heard: nothing held repeats.
+  repeat_.ReleaseAll();
+  if (hadFocus_ && awaiting_ == Awaiting::Flight) paused_ = true;
+  tellPage();
+}
+
+void WebBackend::Hidden() {
+  repeat_.ReleaseAll();
+  if (awaiting_ == Awaiting::Flight) paused_ = true;
+  tellPage();
+}
+
+void WebBackend::TogglePause() {
+  frontEnd(Control::Pause);
+}
+
+void WebBackend::ToggleHelp() {
+  frontEnd(Control::Help);
+}
+
+void WebBackend::frontEnd(Control control) {
+  switch (control) {
+    case Control::Pause:
+      paused_ = !paused_;
+      break;
+    case Control::Help:
+      help_ = !help_;
+      break;
+    case Control::Quieter:
+      hk_page_volume_step(-1);
+      break;
+    case Control::Louder:
+      hk_page_volume_step(1);
+      break;
+    default:
+      break;
+  }
+  hk_page_held(paused_, help_);
+}
+
+void WebBackend::queueRepeat() {
   const double t = now();
-  pads_.QueueRepeats(t, awaiting_, keys_);
+  if (heldKey_ && repeat_.Repeat(t)) keys_.push_back(*heldKey_);
   if (const std::optional<std::uint32_t> id = touchRepeat_.Repeat(t)) {
     keys_.push_back(TouchControls[*id].item);
+  }
+  pads_.QueueRepeats(t, awaiting_, keys_);
+}
+
+void WebBackend::holdWhilePaused() {
+  if (!paused_ && !help_) return;
+  repeat_.ReleaseAll();
+  touchRepeat_.ReleaseAll();
+  while (paused_ || help_) {
+    // Esc, Enter and Space close the help; no key pressed now reaches the game.
+    for (const InputItem& key : keys_) {
+      if (help_ &&
+          (key.character == KeyEscape || key.character == KeyEnter || key.character == KeySpace)) {
+        help_ = false;
+        hk_page_held(paused_, help_);
+      }
+    }
+    keys_.clear();
+    presentIfDue();
+    // The page's events come in this sleep; keys after the one that ends the pause are the
+    // game's.
+    sleepFor(KeyWaitSeconds);
   }
 }
 
 InputItem WebBackend::pollInput() {
-  queueRepeats();
+  holdWhilePaused();
+  queueRepeat();
   if (keys_.empty()) return {InputItem::Idle, 0, 0};
   const InputItem item = keys_.front();
   keys_.pop_front();
@@ -223,10 +398,12 @@ InputItem WebBackend::pollInput() {
 
 void WebBackend::waitForInput() {
   SaveFiles();
-  while (keys_.empty()) {
+  for (;;) {
+    holdWhilePaused();
+    queueRepeat();
+    if (!keys_.empty()) return;
     presentIfDue();
     sleepFor(held_ ? HeldPictureWaitSeconds : KeyWaitSeconds);
-    queueRepeats();
   }
 }
 
@@ -263,7 +440,10 @@ void WebBackend::presentIfDue() {
   held_ = false;
   const std::uint8_t* src = screen_->pixels();
   // A key wait presents before every sleep; an unchanged picture is not drawn again.
-  if (drawnAt_ != ~0u && std::memcmp(shown_.data(), src, shown_.size()) == 0) return;
+  if (!repaint_ && drawnAt_ != ~0u && std::memcmp(shown_.data(), src, shown_.size()) == 0) {
+    return;
+  }
+  repaint_ = false;
   drawnAt_ = animationFrames_;
   std::memcpy(shown_.data(), src, shown_.size());
   for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = palette_[src[i] & 15];
@@ -287,9 +467,11 @@ void WebBackend::paceFrame(double seconds) {
 }
 
 void WebBackend::setAwaiting(Awaiting what) {
-  lineInput_ = what == Awaiting::Line;
-  if (what != awaiting_) hk_page_awaiting(AwaitingName(what));
+  const bool changed = what != awaiting_;
   awaiting_ = what;
+  lineInput_ = what == Awaiting::Line;
+  if (changed) hk_page_awaiting(AwaitingName(what));
+  tellPage();
 }
 
 void WebBackend::KeepFile(const std::string& name, const std::string& shippedPath) {

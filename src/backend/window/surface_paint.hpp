@@ -35,7 +35,7 @@ struct PixelBuffer {
 // picture's place in `out`, each index through `palette` (index AND 15), and appends the output
 // rectangles that changed to `changed`. With `shown` null every row is painted.
 void PaintChangedRows(const std::uint8_t* indices, const std::uint8_t* shown,
-                      const std::uint32_t (&palette)[16], const PictureFill& fill,
+                      const std::uint32_t (&palette)[16], const PictureFill& area,
                       const PixelBuffer& out, std::vector<PixelRect>& changed);
 
 // Paints a whole 640 x 480 picture of ARGB pixels (the surface with the window's overlay over
@@ -43,7 +43,7 @@ void PaintChangedRows(const std::uint8_t* indices, const std::uint8_t* shown,
 void PaintArgbPicture(const std::uint32_t* argb, const PictureFill& fill, const PixelBuffer& out);
 
 // Fills everything of `out` outside the picture's place with `colour`: the bars around it.
-void FillBars(const PictureFill& fill, std::uint32_t colour, const PixelBuffer& out);
+void FillBars(const PictureFill& area, std::uint32_t colour, const PixelBuffer& out);
 
 enum class PresentPath { Gpu, Surface };
 

@@ -24,6 +24,14 @@ void InstallStopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal asks the program to stop as SIGTERM does.
+  sigaction(SIGHUP, &action, nullptr);
+  // A pipe whose reader has gone fails the write that meets it (EPIPE), which is reported as
+  // any failed write is, instead of ending the program without a word.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool StopSignalled() {

@@ -1,8 +1,9 @@
 #pragma once
-// SIGINT and SIGTERM as a request to stop: the handler only sets a flag, and the backends end
-// the input at their next poll, so that a save under way is finished first.
+// SIGINT, SIGTERM and SIGHUP as a request to stop: the handler only sets a flag, and the
+// backends end the input at their next poll, so that a save under way is finished first.
 namespace hk {
 
+// Also sets SIGPIPE aside: a write to a pipe nobody reads fails with EPIPE instead.
 void InstallStopSignals();
 bool StopSignalled();
 

@@ -10,6 +10,7 @@
 #include "platform/files/disk_errors.hpp"
 #include "platform/files/disk_paths.hpp"
 #include "platform/files/stale_temporaries.hpp"
+#include "platform/files/write_all.hpp"
 
 namespace hk {
 
@@ -24,19 +25,6 @@ int TakeRoom(int fd, off_t size) {
 #else
   return ::posix_fallocate(fd, 0, size);
 #endif
-}
-
-// Writes all of `bytes` at the file's position; returns 0 or the error.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
 }
 
 }  // namespace

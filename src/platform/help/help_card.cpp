@@ -123,7 +123,10 @@ std::string WaitLine(const KeyMap& map, Awaiting what, const Catalogue& words) {
   for (const WaitPart& part : WaitParts(map, what, words)) {
     const std::string keys = Joined(part.keys, "/");
     const std::string does(Translated(words, part.does));
-    parts.push_back(keys.empty() ? does : keys + ": " + does);
+    std::string shown = keys;
+    if (!shown.empty()) shown += ": ";
+    shown += does;
+    parts.push_back(shown);
   }
   return Joined(parts, "   ");
 }

@@ -110,7 +110,7 @@ std::string ReadLine(std::string_view line, KeyMap& map) {
     for (PadButton button : buttons) map.pad[static_cast<std::size_t>(button)] = found->control;
     return {};
   }
-  if (left.size() != 1) return "one control before \"=\", or \"pad\" and a controller control";
+  if (left.size() != 1) return R"(one control before "=", or "pad" and a controller control)";
   const std::optional<Control> control = ControlNamed(left[0]);
   if (!control) return "no control named " + std::string(left[0]);
   if (right.size() > KeysPerControl) {
@@ -208,6 +208,31 @@ KeyMap ReadControls(std::string_view text, std::vector<std::string>& problems) {
     if (!error.empty()) problems.push_back("line " + std::to_string(number) + ": " + error);
   }
   return map;
+}
+
+std::string WriteControls(const KeyMap& map) {
+  std::string text;
+  for (int i = 0; i < ControlCount; ++i) {
+    std::string keys;
+    for (PhysicalKey key : map.keys[static_cast<std::size_t>(i)]) {
+      if (key == PhysicalKey::None) continue;
+      keys += ' ';
+      keys += PhysicalKeyName(key);
+    }
+    // A control without a key is left to its usual ones: the file cannot say "none".
+    if (keys.empty()) continue;
+    text += std::string(ControlNames[i]) + " =" + keys + "\n";
+  }
+  for (const PadRole& role : PadRoles) {
+    std::string buttons;
+    for (int b = 0; b < PadButtonCount; ++b) {
+      if (map.pad[static_cast<std::size_t>(b)] != role.control) continue;
+      buttons += ' ';
+      buttons += PadButtonNames[b];
+    }
+    if (!buttons.empty()) text += "pad " + std::string(role.name) + " =" + buttons + "\n";
+  }
+  return text;
 }
 
 KeyPress MapKeyPress(const KeyMap& map, PhysicalKey place, std::optional<InputItem> own,

@@ -78,6 +78,10 @@ KeyMap DefaultKeyMap();
 // out, with one message for it in `problems` ("line 3: no key named Foo").
 KeyMap ReadControls(std::string_view text, std::vector<std::string>& problems);
 
+// The controls file of a key map: every control with its keys, and the controller's controls
+// with their buttons; ReadControls gives the map back.
+std::string WriteControls(const KeyMap& map);
+
 // What a key press does: a key event for the game, one of the front end's controls, or
 // nothing.
 struct KeyPress {

@@ -177,7 +177,7 @@ std::string_view PhysicalKeyLabel(PhysicalKey key) {
     if (l.name == name) return l.label;
   }
   if (name.size() == 7 && name.substr(0, 6) == "Keypad") {
-    return std::string_view(KeypadDigitLabels[name[6] - '0']);
+    return {KeypadDigitLabels[name[6] - '0']};
   }
   return name;
 }

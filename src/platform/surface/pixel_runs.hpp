@@ -31,9 +31,9 @@ inline void ShortSpan(std::uint8_t* p, std::uint8_t c, int n) {
   }
 }
 
-// Sets n >= 1 bytes from p. Long spans go to memset; for short ones, such as the rows of the
-// game's small boxes, a memset of a length the compiler knows to be small can become a slow
-// string instruction, so they are written with overlapping wide stores instead.
+// Sets n >= 1 bytes from p. Long spans go to memset; for short ones, such as the rows of small
+// boxes, a memset of a length the compiler knows to be small can become a slow string
+// instruction, so they are written with overlapping wide stores instead.
 inline void FillSpan(std::uint8_t* p, std::uint8_t c, int n) {
   if (n >= 128) {
     std::memset(p, c, static_cast<std::size_t>(n));

@@ -1,4 +1,4 @@
-// The notes of what the surface holds: text cells, standing lines and the tiles they watch.
+// The notes of what the surface holds: standing lines and the tiles they watch.
 #include "platform/surface/surface_notes.hpp"
 
 #include <algorithm>
@@ -9,15 +9,13 @@ namespace hk {
 
 namespace {
 
-// The tile row or column of a pixel row or column on the screen.
-int Tile(int v) {
-  return v >> 4;  // TileSize 16
-}
-
-// x 10 bits, y 9 bits, colour 4 bits; the lowest bit keeps every key non-zero.
+// The key of a line: x in 10 bits, y in 9, the colour in 4; the lowest bit keeps every key
+// non-zero.
+constexpr int KeyX1 = 1, KeyY1 = 11, KeyX2 = 20, KeyY2 = 30, KeyColour = 39;
+static_assert(ScreenWidth <= 1 << (KeyY1 - KeyX1) && ScreenHeight <= 1 << (KeyX2 - KeyY1));
 std::uint64_t LineKey(int x1, int y1, int x2, int y2, int colour) {
-  return 1 | std::uint64_t(x1) << 1 | std::uint64_t(y1) << 11 | std::uint64_t(x2) << 20 |
-         std::uint64_t(y2) << 30 | std::uint64_t(colour) << 39;
+  return 1 | std::uint64_t(x1) << KeyX1 | std::uint64_t(y1) << KeyY1 | std::uint64_t(x2) << KeyX2 |
+         std::uint64_t(y2) << KeyY2 | std::uint64_t(colour) << KeyColour;
 }
 
 // How many more times a line is seen before it is taken in again, after it was let go for being
@@ -26,11 +24,20 @@ constexpr int Pause = 64;
 constexpr int LongPause = 1000;
 
 // Marks the key of a box, as against a line with the same corners.
-constexpr std::uint64_t BoxKey = std::uint64_t{1} << 43;
+constexpr std::uint64_t BoxKey = std::uint64_t{1} << (KeyColour + 4);
 
+// The slot of a key in a table of `size` (at most 64): the top six bits of its product with
+// 2^64 divided by the golden ratio, which spreads keys that differ in any bits.
+constexpr std::uint64_t GoldenRatio64 = 0x9E3779B97F4A7C15ull;
+constexpr int SlotBits = 6;
 int Slot(std::uint64_t key, int size) {
-  return static_cast<int>((key * 0x9E3779B97F4A7C15ull) >> 58) % size;
+  return static_cast<int>((key * GoldenRatio64) >> (64 - SlotBits)) % size;
 }
+
+// Slopes are worked out in fixed point with this many bits below the point.
+constexpr int FixedShift = 16;
+// Pixels added on either side of a band, for the error of the fixed-point slope.
+constexpr int BandMargin = 2;
 
 }  // namespace
 
@@ -47,21 +54,21 @@ void SurfaceNotes::bandsOf(int x1, int y1, int x2, int y2, LineBands& bands, int
   // pixels within s more, across and along, of the true line. The slope is taken in 16.16 fixed
   // point, which is off by less than 0.01 pixel over the screen; two pixels more on each side
   // cover that.
-  const std::int64_t slope = (std::int64_t{x2 - x1} << 16) / (y2 - y1);
+  const std::int64_t slope = (std::int64_t{x2 - x1} << FixedShift) / (y2 - y1);
   // x of the true line half a row below pixel row y, in 16.16 fixed point, and its change over
   // a band of tile rows.
   auto below = [&](int y) {
-    return (std::int64_t{x1} << 16) + (((2 * (y - y1) + 1) * slope) >> 1);
+    return (std::int64_t{x1} << FixedShift) + (((2 * (y - y1) + 1) * slope) >> 1);
   };
   const std::int64_t band = slope * TileSize;
-  const int margin = 2 + slack;
+  const int margin = BandMargin + slack;
   // The first and the last band already reach s rows past the ends.
   std::int64_t xa = below(bands.top - 1);
   std::int64_t xb = below(std::min(bands.bottom, bands.firstRow * TileSize + TileSize - 1) + slack);
   for (int row = bands.firstRow; row <= bands.lastRow; ++row) {
     if (row == bands.lastRow) xb = below(bands.bottom);
-    const int lo = std::max(bands.left, static_cast<int>(std::min(xa, xb) >> 16) - margin);
-    const int hi = std::min(bands.right, static_cast<int>(std::max(xa, xb) >> 16) + margin);
+    const int lo = std::max(bands.left, static_cast<int>(std::min(xa, xb) >> FixedShift) - margin);
+    const int hi = std::min(bands.right, static_cast<int>(std::max(xa, xb) >> FixedShift) + margin);
     bands.reach[2 * row] = static_cast<std::int16_t>(lo);
     bands.reach[2 * row + 1] = static_cast<std::int16_t>(hi);
     bands.columns[row] = lo <= hi ? Bits(Tile(lo), Tile(hi)) : 0;
@@ -182,27 +189,8 @@ void SurfaceNotes::tileWatchesChanged(int tile) {
   }
 }
 
-void SurfaceNotes::forgetCells(int left, int top, int right, int bottom) {
-  for (int row = Tile(top); row <= Tile(bottom); ++row) {
-    if (!(noteRows_ >> row & 1)) continue;
-    std::uint16_t* cells = cells_.data() + row * TextColumns;
-    std::fill(cells + left / 8, cells + right / 8 + 1, std::uint16_t{0});
-    ++textRowEras_[row];
-  }
-}
-
-void SurfaceNotes::noteCell(int cell, std::uint16_t shows) {
-  cells_[cell] = shows;
-  noteRows_ |= std::uint32_t{1} << (cell / TextColumns);
-}
-
 void SurfaceNotes::forgetAll() {
-  for (std::uint32_t rows = noteRows_; rows != 0; rows &= rows - 1) {
-    std::uint16_t* cells = cells_.data() + std::countr_zero(rows) * TextColumns;
-    std::fill(cells, cells + TextColumns, std::uint16_t{0});
-  }
-  noteRows_ = 0;
-  for (std::uint32_t& era : textRowEras_) ++era;
+  cells_.forgetAll();
   // Only the tiles of kept lines have watches.
   for (StandingLine& line : lines_) {
     if (line.key == 0) continue;
@@ -369,9 +357,8 @@ bool SurfaceNotes::watch(StandingLine& line, int slot) {
     const int x0 = std::min(s.x, s.lastX) % TileSize, x1 = std::max(s.x, s.lastX) % TileSize;
     const int y0 = std::min(s.y, s.lastY) % TileSize, y1 = std::max(s.y, s.lastY) % TileSize;
     tileWatches[free] = {static_cast<std::uint8_t>(slot + 1), static_cast<std::uint8_t>(i),
-                         static_cast<std::uint8_t>(line.colour),
-                         static_cast<std::uint8_t>(x0 << 4 | x1),
-                         static_cast<std::uint8_t>(y0 << 4 | y1)};
+                         static_cast<std::uint8_t>(line.colour), Watch::Pack(x0, x1),
+                         Watch::Pack(y0, y1)};
     tileWatchesChanged(Tile(s.y) * TileColumns + Tile(s.x));
   }
   return true;
@@ -405,10 +392,10 @@ SurfaceNotes::Seen& SurfaceNotes::sighting(std::uint64_t key) {
   return b.times < a.times ? b : a;
 }
 
-// Lines not drawn for a while (a level ago, or superseded by a box of which they are sides) are
-// let go, so that their stretches stop watching tiles.
+// Lines not drawn for a while (on a screen drawn before, or superseded by a box of which they are
+// sides) are let go, so that their stretches stop watching tiles.
 void SurfaceNotes::letGoOfUnused() {
-  constexpr std::uint64_t Unused = 256;  // look-ups, some ten frames
+  constexpr std::uint64_t Unused = 256;  // look-ups
   bool any = false;
   for (int slot = 0; slot < MaxLines; ++slot) {
     if (lines_[slot].key != 0 && lines_[slot].used + Unused < lookups_) {
@@ -436,7 +423,7 @@ void SurfaceNotes::redrawn(StandingLine& line) {
 
 void SurfaceNotes::redrawnWhole(StandingLine& line) {
   redrawn(line);
-  if (++line.wholeRedraws < 3) return;
+  if (++line.wholeRedraws < WholeRedrawsToLetGo) return;
   // Taken in again only after it has been seen this many times more.
   sighting(line.key) = {line.key, SightingsToStand - Pause};
   const int slot = static_cast<int>(&line - lines_.data());

@@ -1,10 +1,10 @@
 #pragma once
 // What the surface is known to hold, so that a drawing call can leave out the pixels that
-// already have the colour it would give them. The game repaints its status texts, its border,
-// its pads and its walls in every frame, while only a few dozen pixels change.
+// already have the colour it would give them. A caller that draws the same texts, boxes and
+// lines in every frame changes only a few dozen pixels between two presents.
 //
 // Two kinds of notes are kept:
-// - text cells (8 x 16) that still show the glyph and colour they were last painted with;
+// - text cells that still show the glyph and colour they were last painted with (cell_notes.hpp);
 // - standing lines: lines drawn again and again with the same ends and colour. Each is cut into
 //   stretches, one for every tile of 16 x 16 pixels it passes, and each stretch knows whether
 //   anything may have written over it since it was last drawn.
@@ -15,6 +15,9 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/surface/cell_notes.hpp"
+#include "platform/surface/coordinates.hpp"
+
 namespace hk {
 
 class SurfaceNotes {
@@ -22,12 +25,23 @@ class SurfaceNotes {
   // The colour of a write that sets pixels to more than one colour, such as a text cell.
   static constexpr int Mixed = 16;
 
+  // The tiles that standing lines are cut by.
+  static constexpr int TileShift = 4;
+  static constexpr int TileSize = 1 << TileShift;
+  static constexpr int TileColumns = ScreenWidth / TileSize;
+  static constexpr int TileRows = ScreenHeight / TileSize;
+  static_assert(TileColumns * TileSize == ScreenWidth && TileRows * TileSize == ScreenHeight);
+  static_assert(TileColumns < 63, "a bit for every tile column");
+  // The tile row or column of a pixel row or column on the screen (taken unsigned, as the text
+  // rows of cell_notes.hpp are, so that the two are worked out once where they are the same).
+  static int Tile(int v) { return static_cast<int>(static_cast<unsigned>(v) >> TileShift); }
+
   // A write of `colour` (0..15 or Mixed) to pixels inside the rectangle, which lies on the
   // screen (left <= right, top <= bottom, both corners included).
   void wrote(int left, int top, int right, int bottom, int colour) {
-    const int firstRow = top >> 4, lastRow = bottom >> 4;  // tile rows
-    if (noteRows_ & Bits(firstRow, lastRow)) forgetCells(left, top, right, bottom);
-    const std::uint64_t columns = Bits(left >> 4, right >> 4);
+    cells_.wrote(left, top, right, bottom);
+    const int firstRow = Tile(top), lastRow = Tile(bottom);
+    const std::uint64_t columns = Bits(Tile(left), Tile(right));
     for (int row = firstRow; row <= lastRow; ++row) {
       const std::uint64_t hit = spoilable_[colour][row] & columns;
       if (hit) spoil(left, top, right, bottom, colour, row, hit);
@@ -40,8 +54,8 @@ class SurfaceNotes {
   struct LineBands {
     int left = 0, top = 0, right = 0, bottom = 0;
     int firstRow = 0, lastRow = -1;
-    std::array<std::uint64_t, 30> columns{};   // tile columns, by tile row
-    std::array<std::int16_t, 2 * 30> reach{};  // pixel columns lo, hi, by tile row
+    std::array<std::uint64_t, TileRows> columns{};   // tile columns, by tile row
+    std::array<std::int16_t, 2 * TileRows> reach{};  // pixel columns lo, hi, by tile row
   };
   static void bandsOf(int x1, int y1, int x2, int y2, LineBands& bands, int slack = 0);
   // A write of `colour` to the pixels of such a line, reported band by band.
@@ -49,12 +63,13 @@ class SurfaceNotes {
   // What the bands of a line were found to meet: every stretch there of any colour, kept as long
   // as no stretch comes or goes, so that a line wiped where it was drawn need not look again.
   struct BandFinds {
+    static constexpr int MaxFinds = 32;
     std::uint64_t era = 0;  // 0: nothing kept
     int count = 0;          // -1: too many to keep
     struct Find {
       std::uint8_t line, stretch, colour;
     };
-    std::array<Find, 32> finds{};
+    std::array<Find, MaxFinds> finds{};
   };
   // The same report, with what the line's bands were found to meet kept in `finds`.
   void wrote(const LineBands& bands, int colour, BandFinds& finds);
@@ -66,14 +81,9 @@ class SurfaceNotes {
   // Drops every note (after the surface was changed behind the drawing calls' back).
   void forgetAll();
 
-  // Text cells, numbered row * 80 + column from 0. `shows` is a non-zero code of a glyph and
-  // its colour. The note lasts until a write is reported over the cell.
-  bool cellShows(int cell, std::uint16_t shows) const { return cells_[cell] == shows; }
-  const std::uint16_t* cellNotes(int cell) const { return cells_.data() + cell; }
-  void noteCell(int cell, std::uint16_t shows);
-  // Counts, for a text row (0..29), the writes reported over its cells (painting a cell is one):
-  // while it stays the same, every cell of the row shows what it showed.
-  std::uint32_t textRowEra(int row) const { return textRowEras_[row]; }
+  // The text cells' notes, which every write reported here keeps up to date.
+  CellNotes& cells() { return cells_; }
+  const CellNotes& cells() const { return cells_; }
 
   // One stretch of a standing line: its first and last pixel, the error term of the midpoint
   // rule at the first pixel, and the number of pixels.
@@ -82,8 +92,9 @@ class SurfaceNotes {
     std::int32_t error;
     std::uint16_t pixels;
   };
-  // A line passes at most 40 + 30 - 1 tiles, a box's sides 2 * 40 + 2 * 30.
-  static constexpr int MaxStretches = 140;
+  // A line passes at most TileColumns + TileRows - 1 tiles, a box's sides twice as many.
+  static constexpr int MaxStretches = 2 * (TileColumns + TileRows);
+  static constexpr int StretchWords = (MaxStretches + 63) / 64;
   // A standing line from (x1, y1), its left end (for an upright line, the end it is drawn
   // from), to (x2, y2): `major` steps of the midpoint rule, `minor` of them also sideways.
   struct StandingLine {
@@ -94,15 +105,15 @@ class SurfaceNotes {
     int major = 0, minor = 0;
     bool xMajor = false;
     int spoilt = 0;  // how many stretches must be drawn again; bit i of spoiltStretches: stretch i
-    std::array<std::uint64_t, 3> spoiltStretches{};
+    std::array<std::uint64_t, StretchWords> spoiltStretches{};
     int wholeRedraws = 0;  // times in a row that it was found mostly spoilt
     int stretchCount = 0;
     std::array<Stretch, MaxStretches> stretches{};
     bool isSpoilt(int i) const { return spoiltStretches[i / 64] >> (i % 64) & 1; }
   };
   // A line or box is kept from this many drawings in a short while on: taking one in and letting
-  // it go costs more than drawing a long line several times, and a moving line may stand still
-  // for a few frames (the creeping curtain of level 16, for about eight).
+  // it go costs more than drawing a long line several times, and a line that creeps by a
+  // fraction of a pixel a frame stands still at each place for several frames.
   static constexpr int SightingsToStand = 10;
   // The standing line with these ends and colour, or nullptr when the line is not (yet) kept
   // (see SightingsToStand). A line that has just been taken in has every stretch spoilt. The
@@ -114,14 +125,12 @@ class SurfaceNotes {
   // After the spoilt stretches of a line were drawn (and reported): none is spoilt now.
   static void redrawn(StandingLine& line);
   // After the whole line was drawn again because most of it was spoilt. A line that keeps being
-  // spoilt does not stand; it is let go and not taken in again for a while.
+  // spoilt (WholeRedrawsToLetGo times in a row) does not stand; it is let go and not taken in
+  // again for a while.
   void redrawnWhole(StandingLine& line);
+  static constexpr int WholeRedrawsToLetGo = 3;
 
  private:
-  static constexpr int TileSize = 16;
-  static constexpr int TileColumns = 40;
-  static constexpr int TileRows = 30;
-  static constexpr int TextColumns = 80;
   static constexpr int MaxLines = 16;
   static constexpr int WatchesPerTile = 8;
   static constexpr int IndexSize = 64;
@@ -131,12 +140,9 @@ class SurfaceNotes {
   static std::uint64_t Bits(int first, int last) {
     return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
   }
-  void forgetCells(int left, int top, int right, int bottom);
-  // Forgets the text cells in the rectangle around a line's bands, where there are any.
+  // Forgets the text cells in the rectangle around a line's bands.
   void forgetCellsUnder(const LineBands& bands) {
-    if (noteRows_ & Bits(bands.firstRow, bands.lastRow)) {
-      forgetCells(bands.left, bands.top, bands.right, bands.bottom);
-    }
+    cells_.wrote(bands.left, bands.top, bands.right, bands.bottom);
   }
   void tileWatchesChanged(int tile);
   void spoil(int left, int top, int right, int bottom, int colour, int tileRow,
@@ -154,10 +160,7 @@ class SurfaceNotes {
   // Counts the changes of the tiles' watches, from 1.
   std::uint64_t era_ = 1;
 
-  // Text: the note of every cell (0: none), and a bit for every text row that may hold notes.
-  std::array<std::uint16_t, TextColumns * TileRows> cells_{};
-  std::uint32_t noteRows_ = 0;
-  std::array<std::uint32_t, TileRows> textRowEras_{};
+  CellNotes cells_;
 
   // Standing lines, found by their key through an open-addressed index (line + 1, 0: empty).
   std::array<StandingLine, MaxLines> lines_{};
@@ -177,11 +180,17 @@ class SurfaceNotes {
     std::uint8_t line = 0;
     std::uint8_t stretch = 0;
     std::uint8_t colour = 0;  // the line's
-    // The stretch's box within the tile: first and last column, first and last row, 4 bits each.
+    // The stretch's box within the tile: first and last column, first and last row, each in
+    // TileShift bits, the first one high.
     std::uint8_t columns = 0, rows = 0;
+    static std::uint8_t Pack(int first, int last) {
+      return static_cast<std::uint8_t>(first << TileShift | last);
+    }
     // Whether the box meets columns x0..x1 and rows y0..y1, counted from the tile's corner.
     bool meets(int x0, int x1, int y0, int y1) const {
-      return (columns >> 4) <= x1 && (columns & 15) >= x0 && (rows >> 4) <= y1 && (rows & 15) >= y0;
+      constexpr int Low = TileSize - 1;
+      return (columns >> TileShift) <= x1 && (columns & Low) >= x0 && (rows >> TileShift) <= y1 &&
+             (rows & Low) >= y0;
     }
   };
   std::array<std::array<Watch, WatchesPerTile>, TileColumns * TileRows> watches_{};

@@ -27,7 +27,7 @@
     for (let slot = 0; slot < Slots; ++slot) {
       const pad = pads[slot];
       if (!pad || !pad.connected) {
-        if (last[slot] !== null && page.module) page.module._hk_web_pad_gone(page.backend, slot);
+        if (last[slot] !== null && page.module()) page.module()._hk_web_pad_gone(page.backend, slot);
         last[slot] = null;
         continue;
       }
@@ -44,9 +44,9 @@
       const x = Math.round((pad.axes[0] || 0) * StickFull);
       const y = Math.round((pad.axes[1] || 0) * StickFull);
       const state = buttons + ' ' + x + ' ' + y;
-      if (state === last[slot] || !page.module) continue;
+      if (state === last[slot] || !page.module()) continue;
       last[slot] = state;
-      page.module._hk_web_pad(page.backend, slot, buttons >>> 0, x, y);
+      page.module()._hk_web_pad(page.backend, slot, buttons >>> 0, x, y);
       if (buttons !== 0 || Math.max(Math.abs(x), Math.abs(y)) > UsedLevel * StickFull) {
         if (page.showTouchControls) page.showTouchControls(false);
       }

@@ -29,7 +29,7 @@
   function codes(text) {
     const out = [];
     for (const ch of text) {
-      const code = page.module._hk_web_cp437(ch.codePointAt(0));
+      const code = page.module()._hk_web_cp437(ch.codePointAt(0));
       if (code >= 0) out.push(code);
     }
     return out;
@@ -41,7 +41,7 @@
     let same = 0;
     while (same < from.length && same < to.length && from[same] === to[same]) ++same;
     for (let i = same; i < from.length; ++i) page.pressKey('backspace');
-    for (let i = same; i < to.length; ++i) page.module._hk_web_type(page.backend, to[i]);
+    for (let i = same; i < to.length; ++i) page.module()._hk_web_type(page.backend, to[i]);
   }
 
   field.addEventListener('beforeinput', (e) => {

@@ -15,7 +15,7 @@
   // No game is under way while the game waits for a choice in its menus; by then every file
   // of the page is loaded, so none can come from the next version. Nothing has been played
   // while the game has taken no key.
-  page.betweenGames = () => Boolean(page.module) && page.awaiting === 'choice';
+  page.betweenGames = () => Boolean(page.module()) && page.awaiting === 'choice';
   const openedUnplayed = () => page.betweenGames() && !/^(key|text) /m.test(page.recording());
 
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;

@@ -1,7 +1,8 @@
-// The page around the game: the canvas, sound, the files kept in the browser's
+// The page around the game: the canvas and its scale, sound, the files kept in the browser's
 // storage, the buttons, messages and error reports, and the start of the program (with
 // ?play=URL, an input script replayed before the keyboard takes over). The game's backend
-// (web_backend.cpp) calls the functions of window.holvikiituri.
+// (web_backend.cpp) calls the functions of window.holvikiituri; front_end.js adds the help,
+// the wait line, the pause and the player's settings.
 'use strict';
 
 (function () {
@@ -19,6 +20,9 @@
   const canvas = document.querySelector('canvas');
   const context = canvas.getContext('2d', { alpha: false });
   const errorBox = document.getElementById('error');
+  const errorText = document.getElementById('error-text');
+  const resetButton = document.getElementById('reset-scores');
+  const noticeBox = document.getElementById('notice');
   const messageBox = document.getElementById('message');
   const muteButton = document.getElementById('mute');
   const soundNote = document.getElementById('sound-note');
@@ -27,23 +31,38 @@
   site.languageSwitch(document.getElementById('language'));
 
   // What tests and measurements read: frames of play so far (once the game runs), pictures
-  // drawn, when the first was drawn (ms since navigation), the end and any error report.
+  // drawn, when the first was drawn (ms since navigation), the end, any error report and the
+  // note of a score that could not be kept.
   const page = {
     frames: 0,
     draws: 0,
     firstDrawn: null,
     ended: false,
     errorText: null,
+    noticeText: null,
   };
   window.holvikiituri = page;
 
   function showError(text) {
     page.errorText = String(text);
-    errorBox.textContent = page.errorText;
+    errorText.textContent = page.errorText;
     errorBox.hidden = false;
   }
-  window.addEventListener('error', (e) => showError(e.message || 'error'));
-  window.addEventListener('unhandledrejection', (e) => showError(String(e.reason)));
+  // What went wrong, from anything thrown: the program's own exceptions reach the page as bare
+  // numbers, which say nothing.
+  function describe(thrown) {
+    if (thrown instanceof Error) return thrown.message || thrown.name;
+    if (typeof thrown === 'number') return 'the program stopped on an error it did not report';
+    return String(thrown);
+  }
+  window.addEventListener('error', (e) => showError(e.message || describe(e.error)));
+  window.addEventListener('unhandledrejection', (e) => showError(describe(e.reason)));
+
+  function showNotice(text) {
+    page.noticeText = text;
+    noticeBox.textContent = text === null ? '' : text;
+    noticeBox.hidden = text === null;
+  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -60,13 +79,14 @@
   let module = null;
   let image = null;
 
+  page.module = () => module;
   page.attach = function (m, animationFramesAddress, framesAddress, backend) {
     module = m;
-    page.module = m;
     page.backend = backend;
     if (page.fit) page.fit();
+    // A 64-bit count, low word first.
     Object.defineProperty(page, 'frames', {
-      get: () => module.HEAPU32[framesAddress >> 2],
+      get: () => module.HEAPU32[framesAddress >> 2] + module.HEAPU32[(framesAddress >> 2) + 1] * 2 ** 32,
       configurable: true,
     });
     // The game draws at most once per count of this.
@@ -112,9 +132,7 @@
 
   // Sound: one square-wave oscillator (the browser's is band-limited) through an envelope that
   // ramps at every start and end, so that neither a note nor a change of pitch clicks. Notes
-  // follow one another on the audio clock. Browsers allow sound only from the handler of a key,
-  // a click or the end of a touch (iOS only so), so every one of those tries; until the sound
-  // runs, the page says that it starts with the first key or touch.
+  // follow one another on the audio clock. Browsers allow sound only after a key or a click.
   const sound = { context: null, oscillator: null, envelope: null, master: null, next: 0 };
   let muted = false;
   try { muted = localStorage.getItem(MuteKey) === '1'; } catch (e) { /* no storage */ }
@@ -138,7 +156,7 @@
       filter.type = 'lowpass';
       filter.frequency.value = LowPassHz;
       const master = c.createGain();
-      master.gain.value = muted ? 0 : 1;
+      master.gain.value = gain();
       oscillator.connect(envelope).connect(filter).connect(master).connect(c.destination);
       oscillator.start();
       Object.assign(sound, { context: c, oscillator, envelope, master, next: 0 });
@@ -156,6 +174,9 @@
       silence.start();
     }
   }
+  // Browsers allow sound only from the handler of a key, a click or the end of a touch (iOS
+  // only so), so every one of those tries; until the sound runs, the page says that it starts
+  // with the first key or touch.
   for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend', 'click']) {
     window.addEventListener(type, startSound, true);
   }
@@ -176,18 +197,33 @@
     sound.next = start + Math.max(0, soundSeconds) + Math.max(0, silentSeconds);
   };
 
+  // The volume, 0 to 100 per cent (front_end.js keeps it); the gain is its square, so that
+  // the steps sound about even.
+  let volume = 100;
+  function gain() {
+    return muted ? 0 : (volume / 100) * (volume / 100);
+  }
+  function applyGain() {
+    if (sound.master !== null) {
+      sound.master.gain.setTargetAtTime(gain(), sound.context.currentTime, 0.01);
+    }
+  }
+  page.setVolume = function (percent) {
+    volume = Math.max(0, Math.min(100, percent));
+    applyGain();
+  };
+
   muteButton.addEventListener('click', () => {
     muted = !muted;
     try { localStorage.setItem(MuteKey, muted ? '1' : '0'); } catch (e) { /* no storage */ }
-    if (sound.master !== null) {
-      sound.master.gain.setTargetAtTime(muted ? 0 : 1, sound.context.currentTime, 0.01);
-    }
+    applyGain();
     showMute();
   });
 
   // Files kept in the browser's storage: each one whole under one key, so that a table is
   // never half written; the page's file system holds the working copy.
-  const kept = new Map();  // name -> the bytes last stored, as a string of char codes
+  const kept = new Map();  // name -> { last: the bytes last stored, as char codes; fromStorage }
+  const CannotKeep = words('Tuloksia ei voitu tallentaa selaimeen (sen tallennustila on täynnä tai estetty): ne säilyvät vain niin kauan kuin tämä sivu on auki.');
 
   function bytesToString(bytes) {
     let s = '';
@@ -203,26 +239,51 @@
     const bytes = stored !== null ? Uint8Array.from(stored, (ch) => ch.charCodeAt(0))
                                   : module.FS.readFile(shippedPath);
     module.FS.writeFile(name, bytes);
-    kept.set(name, bytesToString(bytes));
+    kept.set(name, { last: bytesToString(bytes), fromStorage: stored !== null });
   };
 
   page.saveFiles = function () {
     if (module === null) return;
-    for (const [name, last] of kept) {
+    let failed = false;
+    for (const [name, file] of kept) {
       let bytes;
       try { bytes = module.FS.readFile(name); } catch (e) { continue; }
       const text = bytesToString(bytes);
-      if (text === last) continue;
+      if (text === file.last) continue;
       try {
         localStorage.setItem(StoragePrefix + name, text);
-        kept.set(name, text);
-      } catch (e) { /* storage full or refused: the game goes on with its own copy */ }
+        file.last = text;
+        file.fromStorage = true;
+      } catch (e) {
+        // Storage full (any page of this site can fill it) or refused: the game goes on with
+        // its own copy, and the player is told; the next save tries again.
+        failed = true;
+      }
     }
+    if (failed) showNotice(CannotKeep);
+    else if (page.noticeText === CannotKeep) showNotice(null);
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') page.saveFiles();
   });
   window.addEventListener('pagehide', () => page.saveFiles());
+
+  // An error report that names a file read from the browser's storage: the stored bytes cannot
+  // be read (an empty table, one cut short), and would stop every visit the same way. The page
+  // offers to forget them, so that the next start takes the shipped file.
+  function offerReset(report) {
+    const names = [...kept].filter(([name, file]) => file.fromStorage && report.includes(name))
+      .map(([name]) => name);
+    if (names.length === 0) return;
+    resetButton.hidden = false;
+    resetButton.onclick = () => {
+      for (const name of names) {
+        try { localStorage.removeItem(StoragePrefix + name); } catch (e) { /* no storage */ }
+      }
+      startAgain();
+    };
+    resetButton.focus();
+  }
 
   // --- buttons and messages ---------------------------------------------------------------
 
@@ -280,6 +341,7 @@
   async function run() {
     // The game's texts in the page's language.
     const args = ['--language', site.language];
+    if (page.prepareStart) page.prepareStart(window.Module.FS, args);
     const play = new URLSearchParams(location.search).get('play');
     const own = page.takeOwnRecording ? page.takeOwnRecording() : null;
     if (own !== null) {
@@ -295,9 +357,12 @@
   window.Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.log(text),
-    onAbort: (what) => showError('holvikiituri: ' + what),
-    onRuntimeInitialized: () => run().catch((e) => showError('holvikiituri: ' + e.message)),
+    onAbort: (what) => showError('holvikiituri: ' + describe(what)),
+    onRuntimeInitialized: () => run().catch((e) => showError('holvikiituri: ' + describe(e))),
   };
-  page.error = showError;
+  page.error = (report) => {
+    showError(report);
+    offerReset(page.errorText);
+  };
   page.finish = showEnd;
 })();

@@ -21,12 +21,11 @@
   let wholeOnly = false;
   try { wholeOnly = localStorage.getItem(WholeKey) === '1'; } catch (e) { /* no storage */ }
 
-  let fillOut = 0;  // six ints in the module's memory for its answer
+  // The module's answer: six ints in its memory.
   function fillRule(width, height) {
-    const module = page.module;
-    if (!fillOut) fillOut = module._malloc(6 * 4);
-    module._hk_web_fill(Math.floor(width), Math.floor(height), wholeOnly ? 0 : 1, fillOut);
-    const [x, y, w, h, prescale, smooth] = module.HEAP32.subarray(fillOut >> 2, (fillOut >> 2) + 6);
+    const module = page.module();
+    const at = module._hk_web_fill_picture(Math.floor(width), Math.floor(height), wholeOnly ? 0 : 1) >> 2;
+    const [x, y, w, h, prescale, smooth] = module.HEAP32.subarray(at, at + 6);
     return { x, y, w, h, prescale, smooth: smooth !== 0 };
   }
 
@@ -39,7 +38,7 @@
   }
 
   function fit() {
-    if (!page.module) return;  // the module gives the rule; page.attach fits again
+    if (!page.module()) return;  // the module gives the rule; page.attach fits again
     const ratio = window.devicePixelRatio || 1;
     const fill = fillRule(stage.clientWidth * ratio, stage.clientHeight * ratio);
     sharpOn = fill.smooth;

@@ -423,8 +423,8 @@
     const params = new URLSearchParams(location.search);
     const play = params.get('play');
     if (play !== null) {
-      const url = new URL(play, location.href);
-      const name = url.protocol === 'blob:' ? words('nauhoitus') : decodeURIComponent(url.pathname.split('/').pop());
+      const site = window.holvikiituriSite;
+      const name = site.scriptUrl(play).protocol === 'blob:' ? words('nauhoitus') : site.scriptName(play);
       const frame = params.get('frame') === 'end' ? Infinity : Number(params.get('frame')) || 1;
       load(await site.fetchScript(play), name || play, frame);
     }

@@ -1,4 +1,4 @@
-#include "platform/surface/probe_log.hpp"
+#include "core/probe_rules.hpp"
 
 #include <array>
 
@@ -18,7 +18,7 @@ static_assert(RuleNames.back() != nullptr);
 
 }  // namespace
 
-const char* ProbeRuleName(ProbeRule rule) {
+const char* ProbeRuleName(ProbeTag rule) {
   const auto i = static_cast<std::size_t>(rule);
   return i < RuleNames.size() ? RuleNames[i] : RuleNames[0];
 }
