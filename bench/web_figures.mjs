@@ -1,7 +1,9 @@
-// The web build's figures (scripts/web figures DIR NATIVE): in headless Chromium the frames per
-// second over 10 s of flight, the page's main-thread CPU meanwhile, the time from navigation to
-// the first drawn menu, the site's size; under node the replay corpus's throughput against the
-// native program's. A benchmark for the log, not a test: it prints and always succeeds.
+// The web build's figures (scripts/web figures DIR NATIVE): in headless Chromium, on an emulated
+// phone (portrait, touch controls shown, the picture in its sharp fill), the frames per second
+// over 10 s of flight, the page's main-thread CPU meanwhile, the time from navigation to the
+// first drawn menu (a first visit, and a visit from the service worker's cache), the site's size;
+// under node the replay corpus's throughput against the native program's. A benchmark for the
+// log, not a test: it prints and always succeeds.
 import { execFile } from 'node:child_process';
 import { readdir, rm, stat, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
@@ -20,6 +22,7 @@ const nodeThroughput = process.env.HK_NODE_THROUGHPUT || join(sourceDir, 'build-
 
 const FlightSeconds = 10;
 const StartRuns = 7;
+const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 function median(values) {
   const s = [...values].sort((a, b) => a - b);
@@ -86,23 +89,35 @@ async function browserFigures() {
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
   });
   try {
+    const firstDrawn = async (page) => {
+      await page.waitForFunction(() => window.holvikiituri.firstDrawn !== null);
+      return page.evaluate(() => window.holvikiituri.firstDrawn);
+    };
     const starts = [];
+    const cachedStarts = [];
     for (let i = 0; i < StartRuns; ++i) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
+      await page.setViewport(Phone);
       await page.goto(url);
-      await page.waitForFunction(() => window.holvikiituri.firstDrawn !== null);
-      starts.push(await page.evaluate(() => window.holvikiituri.firstDrawn));
+      starts.push(await firstDrawn(page));
+      await page.waitForFunction(() => window.holvikiituri.worker === 'ready', { timeout: 30000 });
+      await page.goto(url);
+      cachedStarts.push(await firstDrawn(page));
       await context.close();
     }
 
     // Level 7's flight lasts 23 s; the measurement starts once the taxi flies.
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
+    await page.setViewport(Phone);
     const session = await page.createCDPSession();
     await session.send('Performance.enable');
     await page.goto(url + '?play=replays/level07.script');
+    await page.waitForFunction(() => window.holvikiituri.draws > 0, { timeout: 60000, polling: 50 });
+    await page.touchscreen.tap(5, 5);  // the touch controls show
     await page.waitForFunction(() => window.holvikiituri.frames > 250, { timeout: 60000, polling: 50 });
+    const fill = await page.evaluate(() => window.holvikiituri.pictureFill);
     const sample = async () => {
       const { metrics } = await session.send('Performance.getMetrics');
       const busy = metrics.find((m) => m.name === 'TaskDuration').value;
@@ -120,6 +135,9 @@ async function browserFigures() {
       seconds,
       startMedian: median(starts),
       startWorst: Math.max(...starts),
+      cachedMedian: median(cachedStarts),
+      cachedWorst: Math.max(...cachedStarts),
+      fill,
     };
   } finally {
     await browser.close();
@@ -132,10 +150,13 @@ const web = await browserFigures();
 const node = await nodeFigures();
 
 console.log('== web figures');
-console.log(`headless Chromium, ${web.seconds.toFixed(2)} s of flight: ${web.framesPerSecond.toFixed(1)} frames/s (target 250 ± 2 %)`);
+const fillText = web.fill ? `${web.fill.smooth ? 'a sharp fill' : 'a whole multiple'}, ${web.fill.w} x ${web.fill.h} device px` : 'no fill';
+console.log(`headless Chromium, an emulated phone (390 x 844 CSS px, 3 device px to one, ${fillText}, touch controls shown)`);
+console.log(`${web.seconds.toFixed(2)} s of flight: ${web.framesPerSecond.toFixed(1)} frames/s (target 250 ± 2 %)`);
 console.log(`main-thread CPU while flying: ${(100 * web.cpu).toFixed(1)} % of a core (target at most 10 %)`);
-console.log(`navigation to the first drawn menu: median ${web.startMedian.toFixed(0)} ms, worst ${web.startWorst.toFixed(0)} ms of ${StartRuns} (target at most 1000 ms)`);
-console.log(`site: ${size} bytes (${(size / 1048576).toFixed(2)} MiB; target at most 1.5 MB)`);
+console.log(`navigation to the first drawn menu, first visit: median ${web.startMedian.toFixed(0)} ms, worst ${web.startWorst.toFixed(0)} ms of ${StartRuns} (target at most 1000 ms)`);
+console.log(`the same from the service worker's cache: median ${web.cachedMedian.toFixed(0)} ms, worst ${web.cachedWorst.toFixed(0)} ms of ${StartRuns} (target at most 1000 ms)`);
+console.log(`site with the service worker and icons: ${size} bytes (${(size / 1e6).toFixed(2)} MB; target at most 1.6 MB)`);
 console.log(`replay corpus in-process, native: ${node.native.line}`);
 console.log(`replay corpus in-process, node:   ${node.node.line}`);
 console.log(`  node/native: ${(100 * node.node.rate / node.native.rate).toFixed(0)} % (target at least 50 %)`);

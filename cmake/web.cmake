@@ -30,8 +30,8 @@ function(hk_web_module target dir)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME holvikiituri RUNTIME_OUTPUT_DIRECTORY ${dir})
   target_link_options(${target} PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sTOTAL_STACK=1048576
-    "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording,_malloc,_free"
-    "-sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString"
+    "-sEXPORTED_FUNCTIONS=_main,_hk_web_recording,_hk_web_cp437,_hk_web_type,_hk_web_key,_hk_web_control,_hk_web_pad,_hk_web_pad_gone,_malloc,_free"
+    "-sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString,ccall"
     "--embed-file=${CMAKE_SOURCE_DIR}/data/taxi.top@/shipped/taxi.top")
 endfunction()
 hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src/inspect/viewer_api.cpp)
@@ -39,7 +39,9 @@ hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src
 hk_web_module(holvikiituri_web_without_viewer ${CMAKE_BINARY_DIR}/without-viewer src/app/web_main.cpp)
 set_target_properties(holvikiituri_web_without_viewer PROPERTIES EXCLUDE_FROM_ALL ON)
 set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js front_end.js viewer.html viewer.css
-  viewer.js hall.html hall.css hall.js hall_send.js)
+  viewer.js hall.html hall.css hall.js hall_send.js
+  offline.js line_field.js recording_drop.js picture_fill.js touch_controls.js touch_controls.css
+  controllers.js manifest.webmanifest)
 foreach(f ${HK_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/src/backend/web/page/${f} ${CMAKE_BINARY_DIR}/site/${f} COPYONLY)
 endforeach()
@@ -53,6 +55,23 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/words.js
 add_custom_target(holvikiituri_words ALL DEPENDS ${CMAKE_BINARY_DIR}/site/words.js)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-32.png
   ${CMAKE_BINARY_DIR}/site/favicon.png COPYONLY)
+# The installed app's icons (the manifest's).
+foreach(size 192 512)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/icons/holvikiituri-app-${size}.png
+    ${CMAKE_BINARY_DIR}/site/icon-${size}.png COPYONLY)
+endforeach()
+# Once every other file of the site is there: its version (version.js) and the service worker
+# that keeps the site offline (sw.js, from its template), cmake/site_version.cmake.
+set(HK_SITE_WORKER ${CMAKE_SOURCE_DIR}/src/backend/web/page/sw.js)
+list(TRANSFORM HK_PAGE_FILES PREPEND ${CMAKE_SOURCE_DIR}/src/backend/web/page/
+  OUTPUT_VARIABLE HK_PAGE_SOURCES)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/sw.js ${CMAKE_BINARY_DIR}/site/version.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${CMAKE_BINARY_DIR}/site -DTEMPLATE=${HK_SITE_WORKER}
+    -P ${CMAKE_SOURCE_DIR}/cmake/site_version.cmake
+  DEPENDS holvikiituri_web holvikiituri_words ${HK_SITE_WORKER} ${HK_PAGE_SOURCES}
+    ${CMAKE_SOURCE_DIR}/cmake/site_version.cmake
+  VERBATIM)
+add_custom_target(site_version ALL DEPENDS ${CMAKE_BINARY_DIR}/site/sw.js)
 
 # The corpus's in-process throughput under node, for the figures (tools/corpus_throughput.cpp).
 add_executable(corpus_throughput tools/corpus_throughput.cpp)

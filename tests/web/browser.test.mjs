@@ -11,8 +11,8 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/static_server.mjs';
 import {
-  chromium, e2eDir, FinnishBrowser, nativeProgram, readIndexedPng, replayDir, runHeadless, scratchFolder,
-  openPage, setUpFolder, siteDir,
+  chromium, differingPixels, e2eDir, expectPicture, FinnishBrowser, native, nativeProgram,
+  replayDir, runHeadless, scratchFolder, openPage, setUpFolder, siteDir,
 } from './support.mjs';
 
 // The browser window of every page: room for the picture at scale 2 and the page's controls.
@@ -20,60 +20,6 @@ const Viewport = { width: 1400, height: 1100 };
 
 const Width = 640, Height = 480;
 let browser, server, siteUrl, madeDir;
-
-// Runs `scriptText` natively in a scratch folder (set up as an end-to-end script says), with
-// the options `more`; the picture (colour indices and palette) and the files left.
-async function native(scriptText, scores = null, more = []) {
-  const folder = await scratchFolder('browser');
-  try {
-    await setUpFolder(folder, scriptText);
-    if (scores !== null) await writeFile(join(folder, 'taxi.top'), scores);
-    const script = join(folder, 'input.script');
-    await writeFile(script, scriptText);
-    const run = await runHeadless(nativeProgram, script, folder, true, more);
-    assert.equal(run.status, 0, run.stderr.toString());
-    return { png: readIndexedPng(run.files['screen.png']), files: run.files };
-  } finally {
-    await rm(folder, { recursive: true, force: true });
-  }
-}
-
-// The canvas as colour indices of `palette` (255 for a colour not in it).
-async function canvasIndices(page, palette) {
-  const text = await page.evaluate((pal) => {
-    const c = document.querySelector('canvas');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const index = new Map();
-    for (let i = 0; i < pal.length / 3; ++i) index.set((pal[3 * i] << 16) | (pal[3 * i + 1] << 8) | pal[3 * i + 2], i);
-    const out = new Uint8Array(d.length / 4);
-    for (let i = 0; i < out.length; ++i) {
-      const v = index.get((d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2]);
-      out[i] = v === undefined ? 255 : v;
-    }
-    let s = '';
-    for (let i = 0; i < out.length; i += 8192) s += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
-    return s;
-  }, [...palette]);
-  return Uint8Array.from(text, (ch) => ch.charCodeAt(0));
-}
-
-function differingPixels(a, b) {
-  let n = 0;
-  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) ++n;
-  return n;
-}
-
-// Waits until the canvas shows exactly the native picture.
-async function expectPicture(page, png, what, timeoutMs = 30000) {
-  const until = Date.now() + timeoutMs;
-  let differing = -1;
-  while (Date.now() < until) {
-    differing = differingPixels(await canvasIndices(page, png.palette), png.pixels);
-    if (differing === 0) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`${what}: ${differing} pixels differ from the native dump`);
-}
 
 async function typeKey(page, key, code, text = key) {
   const session = await page.createCDPSession();
@@ -105,23 +51,36 @@ describe('the page in headless Chromium', { timeout: 240000 }, () => {
     const page = await openPage(browser, Viewport);
     await page.goto(siteUrl);
     await expectPicture(page, menu.png, 'main menu');
-    const layout = await page.evaluate(() => {
-      const c = document.querySelector('canvas');
-      const style = getComputedStyle(c);
+    const layout = () => page.evaluate(() => {
+      const shown = [...document.querySelectorAll('#stage canvas')].find((c) => !c.hidden);
+      const stage = document.getElementById('stage');
       return {
-        width: c.width, height: c.height, shownWidth: c.getBoundingClientRect().width,
-        shownHeight: c.getBoundingClientRect().height, ratio: devicePixelRatio,
-        rendering: style.imageRendering, icon: document.querySelector('link[rel=icon]')?.href,
+        width: shown.width, height: shown.height, shownWidth: shown.getBoundingClientRect().width,
+        shownHeight: shown.getBoundingClientRect().height, ratio: devicePixelRatio,
+        roomWidth: stage.clientWidth, roomHeight: stage.clientHeight,
+        rendering: getComputedStyle(shown).imageRendering,
+        icon: document.querySelector('link[rel=icon]')?.href,
       };
     });
-    assert.equal(layout.width, Width);
-    assert.equal(layout.height, Height);
-    const scale = layout.shownWidth * layout.ratio / Width;
-    assert.equal(scale, Math.floor(scale), 'a whole multiple');
-    assert.equal(scale, 2, 'the largest that fits 1400 x 1100 beside the buttons');
-    assert.equal(layout.shownHeight * layout.ratio, Height * scale);
-    assert.equal(layout.rendering, 'pixelated');
-    const icon = await fetch(layout.icon);
+    // 1400 x 1100 beside the buttons: scale 2 would leave bars, so the picture fills the room
+    // sharply, from a picture three times as large.
+    let l = await layout();
+    assert.equal(l.width, Width * 3);
+    assert.equal(l.height, Height * 3);
+    assert.equal(l.rendering, 'auto');
+    assert.equal(l.shownWidth, Math.min(l.roomWidth, Math.floor(l.roomHeight * 4 / 3)));
+    assert.equal(l.shownHeight, Math.floor(l.shownWidth * 3 / 4));
+    // Whole multiples only, at a click: the largest that fits, pixel for pixel.
+    await page.click('#whole-multiples');
+    l = await layout();
+    assert.equal(l.width, Width);
+    assert.equal(l.height, Height);
+    const scale = l.shownWidth * l.ratio / Width;
+    assert.equal(scale, 2, 'the largest whole multiple that fits 1400 x 1100 beside the buttons');
+    assert.equal(l.shownHeight * l.ratio, Height * scale);
+    assert.equal(l.rendering, 'pixelated');
+    const layoutIcon = l.icon;
+    const icon = await fetch(layoutIcon);
     assert.equal(icon.status, 200);
     await page.closeAll();
   });

@@ -1,5 +1,6 @@
 // Shared by the web tests and the figures: where things are, running the native and the node
-// builds of the headless program in a scratch folder, and reading indexed PNG dumps.
+// builds of the headless program in a scratch folder, reading indexed PNG dumps, and comparing
+// the page's picture with a native dump.
 import { execFile } from 'node:child_process';
 import { mkdtemp, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -173,4 +174,58 @@ export async function openPage(browser, viewport, languages = null) {
     assert.deepEqual(page.problems, [], 'no console errors');
   };
   return page;
+}
+
+// Runs `scriptText` natively in a scratch folder (set up as an end-to-end script says), with
+// the options `more`; the picture (colour indices and palette) and the files left.
+export async function native(scriptText, scores = null, more = []) {
+  const folder = await scratchFolder('browser');
+  try {
+    await setUpFolder(folder, scriptText);
+    if (scores !== null) await writeFile(join(folder, 'taxi.top'), scores);
+    const script = join(folder, 'input.script');
+    await writeFile(script, scriptText);
+    const run = await runHeadless(nativeProgram, script, folder, true, more);
+    assert.equal(run.status, 0, run.stderr.toString());
+    return { png: readIndexedPng(run.files['screen.png']), files: run.files };
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+// The canvas as colour indices of `palette` (255 for a colour not in it).
+export async function canvasIndices(page, palette) {
+  const text = await page.evaluate((pal) => {
+    const c = document.querySelector('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const index = new Map();
+    for (let i = 0; i < pal.length / 3; ++i) index.set((pal[3 * i] << 16) | (pal[3 * i + 1] << 8) | pal[3 * i + 2], i);
+    const out = new Uint8Array(d.length / 4);
+    for (let i = 0; i < out.length; ++i) {
+      const v = index.get((d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2]);
+      out[i] = v === undefined ? 255 : v;
+    }
+    let s = '';
+    for (let i = 0; i < out.length; i += 8192) s += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+    return s;
+  }, [...palette]);
+  return Uint8Array.from(text, (ch) => ch.charCodeAt(0));
+}
+
+export function differingPixels(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) ++n;
+  return n;
+}
+
+// Waits until the canvas shows exactly the native picture.
+export async function expectPicture(page, png, what, timeoutMs = 30000) {
+  const until = Date.now() + timeoutMs;
+  let differing = -1;
+  while (Date.now() < until) {
+    differing = differingPixels(await canvasIndices(page, png.palette), png.pixels);
+    if (differing === 0) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`${what}: ${differing} pixels differ from the native dump`);
 }

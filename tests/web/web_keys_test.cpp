@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/keys/keys.hpp"
+#include "platform/text/cp437.hpp"
 
 namespace hk {
 namespace {
@@ -90,6 +92,41 @@ TEST(BrowserKeys, TheBrowsersOwnShortcutsStayItsOwn) {
   EXPECT_TRUE(IsFullscreenKey({"NumpadEnter", "Enter", false, false, true}));
   EXPECT_FALSE(IsFullscreenKey({"Enter", "Enter"}));
   EXPECT_FALSE(IsFullscreenKey({"KeyF", "f", false, false, true}));
+}
+
+// What an input method composes reaches the game as text when it is put in, never as the keys
+// of the composition: an Enter that ends a composition must not end the line before the text.
+TEST(BrowserKeys, KeysOfACompositionAreLeftToTheInputMethod) {
+  BrowserKey enter{"Enter", "Enter"};
+  BrowserKey letter{"KeyA", "Process"};
+  enter.composing = letter.composing = true;
+  for (const bool lineInput : {false, true}) {
+    EXPECT_FALSE(BrowserKeyItem(enter, lineInput).has_value());
+    EXPECT_FALSE(BrowserKeyItem(letter, lineInput).has_value());
+  }
+}
+
+TEST(BrowserKeys, TextPutInIsCodePage437AsTypedKeysAre) {
+  const struct {
+    char32_t c;
+    std::optional<std::uint8_t> code;
+  } cases[] = {
+      {U'J', 'J'},           {U'\u00e4', 132},        {U'\u00d6', 153},
+      {U' ', ' '},           {U'\u00a3', 156},        {U'\u20ac', std::nullopt},
+      {U'\n', std::nullopt}, {U'\x7f', std::nullopt}, {U'\U0001F695', std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<std::uint32_t>(c.c));
+    EXPECT_EQ(TypedCharacterCode(c.c), c.code);
+    // The same character typed as a key gives the same code.
+    std::string typed;
+    AppendUtf8(typed, c.c);
+    const std::optional<InputItem> item = BrowserKeyItem({"KeyX", typed}, true);
+    ASSERT_EQ(item.has_value(), c.code.has_value());
+    if (item) {
+      EXPECT_EQ(item->character, *c.code);
+    }
+  }
 }
 
 // The browser's codes name the same places as the window's scancodes; every place has one.

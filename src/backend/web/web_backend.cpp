@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <tuple>
 
 #include "backend/web/web_keys.hpp"
@@ -17,8 +20,11 @@
 
 // The page's side of the seam, in page.js: window.holvikiituri.
 // clang-format off
-EM_JS(void, hk_page_attach, (void* animationFrames, void* frames), {
-  window.holvikiituri.attach(Module, animationFrames, frames);
+EM_JS(void, hk_page_attach, (void* animationFrames, void* frames, void* backend), {
+  window.holvikiituri.attach(Module, animationFrames, frames, backend);
+});
+EM_JS(void, hk_page_awaiting, (const char* what), {
+  window.holvikiituri.setAwaiting(UTF8ToString(what));
 });
 EM_JS(void, hk_page_draw, (const void* rgba), { window.holvikiituri.draw(rgba); });
 EM_JS(void, hk_page_tone, (double hz, double sound, double silent), {
@@ -65,12 +71,56 @@ constexpr double HeldPictureWaitSeconds = 0.004;
 // The backend of the page, for the page's calls below.
 WebBackend* current = nullptr;
 
+// The key code browsers give a key that an input method composes with: its text comes later,
+// into the page's line field.
+constexpr unsigned long CompositionKeyCode = 229;
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
+  if (e->keyCode == CompositionKeyCode) return EM_FALSE;
   return static_cast<WebBackend*>(user)->KeyDown(e->code, e->key, e->shiftKey, e->ctrlKey,
                                                  e->altKey, e->metaKey, e->repeat)
              ? EM_TRUE
              : EM_FALSE;
 }
+
+// What the game waits for, as the page names it.
+const char* AwaitingName(Awaiting what) {
+  switch (what) {
+    case Awaiting::Nothing:
+      break;
+    case Awaiting::Choice:
+      return "choice";
+    case Awaiting::GoOn:
+      return "go-on";
+    case Awaiting::Line:
+      return "line";
+    case Awaiting::Flight:
+      return "flight";
+    case Awaiting::Replay:
+      return "replay";
+  }
+  return "nothing";
+}
+
+// The page's touch controls by their keys' script names ("q" for the letter), and whether a held
+// one repeats: Enter, Esc and q do not, so that a finger resting on one does not run through the
+// screens.
+struct TouchControl {
+  std::string_view name;
+  InputItem item;
+  bool repeats;
+};
+constexpr TouchControl TouchControls[] = {
+    {"up", InputItem::Extended(ScanUp), true},
+    {"down", InputItem::Extended(ScanDown), true},
+    {"left", InputItem::Extended(ScanLeft), true},
+    {"right", InputItem::Extended(ScanRight), true},
+    {"space", InputItem::Character(KeySpace), true},
+    {"backspace", InputItem::Character(KeyBackspace), true},
+    {"enter", InputItem::Character(KeyEnter), false},
+    {"esc", InputItem::Character(KeyEscape), false},
+    {"q", InputItem::Character('q'), false},
+};
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* user) {
   static_cast<WebBackend*>(user)->KeyUp(e->code);
@@ -141,6 +191,27 @@ EMSCRIPTEN_KEEPALIVE const int* hk_web_fill_picture(int w, int h, int sharp) {
   fill[5] = f.smooth ? 1 : 0;
   return fill;
 }
+// The code page 437 code of a character put in as text, or -1 when it has none.
+EMSCRIPTEN_KEEPALIVE int hk_web_cp437(unsigned codePoint) {
+  const std::optional<std::uint8_t> code = TypedCharacterCode(static_cast<char32_t>(codePoint));
+  return code ? *code : -1;
+}
+// The page's text field, touch controls and controllers, with the backend it was attached to.
+EMSCRIPTEN_KEEPALIVE void hk_web_type(void* backend, int code) {
+  static_cast<WebBackend*>(backend)->TypeCharacter(static_cast<std::uint8_t>(code));
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_key(void* backend, const char* name) {
+  static_cast<WebBackend*>(backend)->PressKey(name);
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_control(void* backend, const char* name, int down) {
+  static_cast<WebBackend*>(backend)->HoldControl(name, down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_pad(void* backend, int slot, unsigned buttons, int x, int y) {
+  static_cast<WebBackend*>(backend)->ReadPad(slot, buttons, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void hk_web_pad_gone(void* backend, int slot) {
+  static_cast<WebBackend*>(backend)->PadGone(slot);
+}
 // The key map's place name of a key's code ("" for none), for the page's key picker.
 EMSCRIPTEN_KEEPALIVE const char* hk_web_place_name(const char* code) {
   return PhysicalKeyName(BrowserCodePlace(code)).data();
@@ -153,7 +224,7 @@ WebBackend::WebBackend()
   SetColours(StandardPalette);
   current = this;
   hk_page_attach(const_cast<std::uint32_t*>(&animationFrames_),
-                 const_cast<std::uint64_t*>(&frames_));
+                 const_cast<std::uint64_t*>(&frames_), this);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyDown);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyUp);
   tellPage();
@@ -214,6 +285,37 @@ bool WebBackend::KeyDown(const char* code, const char* key, bool shift, bool ctr
   return true;
 }
 
+void WebBackend::TypeCharacter(std::uint8_t code) {
+  if (lineInput_) keys_.push_back(InputItem::Character(code));
+}
+
+void WebBackend::PressKey(std::string_view name) {
+  for (const TouchControl& control : TouchControls) {
+    if (control.name == name) keys_.push_back(control.item);
+  }
+}
+
+void WebBackend::HoldControl(std::string_view name, bool down) {
+  for (std::uint32_t id = 0; id < std::size(TouchControls); ++id) {
+    const TouchControl& control = TouchControls[id];
+    if (control.name != name) continue;
+    if (down) {
+      keys_.push_back(control.item);
+      touchRepeat_.Press(id, now(), control.repeats);
+    } else {
+      touchRepeat_.Release(id);
+    }
+  }
+}
+
+void WebBackend::ReadPad(int slot, std::uint32_t buttons, int stickX, int stickY) {
+  pads_.Read(slot, buttons, stickX, stickY, now(), awaiting_, keys_);
+}
+
+void WebBackend::PadGone(int slot) {
+  pads_.Gone(slot);
+}
+
 void WebBackend::KeyUp(const char* code) {
   repeat_.Release(KeyId(code));
 }
@@ -264,12 +366,18 @@ void WebBackend::frontEnd(Control control) {
 }
 
 void WebBackend::queueRepeat() {
-  if (heldKey_ && repeat_.Repeat(now())) keys_.push_back(*heldKey_);
+  const double t = now();
+  if (heldKey_ && repeat_.Repeat(t)) keys_.push_back(*heldKey_);
+  if (const std::optional<std::uint32_t> id = touchRepeat_.Repeat(t)) {
+    keys_.push_back(TouchControls[*id].item);
+  }
+  pads_.QueueRepeats(t, awaiting_, keys_);
 }
 
 void WebBackend::holdWhilePaused() {
   if (!paused_ && !help_) return;
   repeat_.ReleaseAll();
+  touchRepeat_.ReleaseAll();
   while (paused_ || help_) {
     // Esc, Enter and Space close the help; no key pressed now reaches the game.
     for (const InputItem& key : keys_) {
@@ -389,8 +497,10 @@ void WebBackend::paceFrame(double seconds) {
 }
 
 void WebBackend::setAwaiting(Awaiting what) {
+  const bool changed = what != awaiting_;
   awaiting_ = what;
   lineInput_ = what == Awaiting::Line;
+  if (changed) hk_page_awaiting(AwaitingName(what));
   tellPage();
 }
 

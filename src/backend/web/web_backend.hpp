@@ -13,8 +13,10 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "backend/web/web_pads.hpp"
 #include "platform/backend/backend.hpp"
 #include "platform/backend/presentation_extras.hpp"
 #include "platform/keys/controls.hpp"
@@ -67,6 +69,15 @@ class WebBackend : public Backend {
   bool KeyDown(const char* code, const char* key, bool shift, bool ctrl, bool alt, bool meta,
                bool repeat);
   void KeyUp(const char* code);
+  // A character put into the page's text field while a line is typed (code page 437).
+  void TypeCharacter(std::uint8_t code);
+  // A key by its input-script name ("enter", "backspace", "q"), from the page's own controls.
+  void PressKey(std::string_view name);
+  // One of the page's touch controls held down or let go, by the same names.
+  void HoldControl(std::string_view name, bool down);
+  // A controller as the page read it this animation frame (web_pads.hpp), and one gone.
+  void ReadPad(int slot, std::uint32_t buttons, int stickX, int stickY);
+  void PadGone(int slot);
   // The page lost or gained the focus, or was hidden: in flight, losing a focus it had pauses.
   void Focus(bool focused);
   void Hidden();
@@ -94,6 +105,8 @@ class WebBackend : public Backend {
   KeyMap map_ = DefaultKeyMap();
   const Catalogue* words_ = Catalogues().data();
   HeldRepeat repeat_;
+  HeldRepeat touchRepeat_;  // the touch controls held, repeating by the same rule
+  WebPads pads_;
   std::optional<InputItem> heldKey_;
   bool paused_ = false;
   bool help_ = false;

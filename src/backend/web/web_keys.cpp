@@ -84,6 +84,11 @@ constexpr std::string_view SameNames[] = {
 
 }  // namespace
 
+std::optional<std::uint8_t> TypedCharacterCode(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return std::nullopt;
+  return UnicodeToCp437(c);
+}
+
 PhysicalKey BrowserCodePlace(std::string_view code) {
   if (code.size() == 4 && code.substr(0, 3) == "Key") return PhysicalKeyNamed(code.substr(3));
   if (code.size() == 6 && code.substr(0, 5) == "Digit") return PhysicalKeyNamed(code.substr(5));
@@ -108,7 +113,7 @@ bool IsFullscreenKey(const BrowserKey& k) {
 }
 
 std::optional<InputItem> BrowserKeyItem(const BrowserKey& k, bool lineInput) {
-  if (IsFullscreenKey(k) || k.meta) return std::nullopt;
+  if (IsFullscreenKey(k) || k.meta || k.composing) return std::nullopt;
   // AltGr comes as Ctrl and Alt together on some systems; Ctrl or Alt alone is the browser's.
   const bool altGraph = k.ctrl && k.alt;
   if ((k.ctrl || k.alt) && !altGraph) return std::nullopt;
@@ -122,8 +127,8 @@ std::optional<InputItem> BrowserKeyItem(const BrowserKey& k, bool lineInput) {
 
   if (lineInput) {
     const std::optional<char32_t> c = SingleCharacter(k.key);
-    if (!c || *c < 0x20 || *c == 0x7F) return std::nullopt;
-    if (auto code = UnicodeToCp437(*c)) return Character(*code);
+    if (!c) return std::nullopt;
+    if (auto code = TypedCharacterCode(*c)) return Character(*code);
     return std::nullopt;
   }
   if (altGraph) return std::nullopt;

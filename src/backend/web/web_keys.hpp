@@ -15,11 +15,19 @@ struct BrowserKey {
   std::string_view code;  // "KeyQ", "ArrowUp", "Numpad8", ...
   std::string_view key;   // "q", "Q", "ä", "ArrowUp", "Enter", ...
   bool shift = false, ctrl = false, alt = false, meta = false;
+  // A key an input method takes into its composition (keyCode 229): its text comes later, as
+  // text put into the page's field.
+  bool composing = false;
 };
 
 // The key event for the game, or nothing when the game has no use for the key (then the
 // browser keeps its own meaning, e.g. Ctrl+R or F5).
 std::optional<InputItem> BrowserKeyItem(const BrowserKey& k, bool lineInput);
+
+// A character put in as text rather than as a key (by a phone's keyboard, an input method or
+// dictation) while a line is typed: its code page 437 code, as a typed key gives it; nothing
+// for a character the code page lacks or a control character.
+std::optional<std::uint8_t> TypedCharacterCode(char32_t c);
 
 // The place of a key (KeyboardEvent.code) as the key map names it; None for one without a name.
 PhysicalKey BrowserCodePlace(std::string_view code);

@@ -32,6 +32,7 @@
   const noticeBox = document.getElementById('notice');
   const messageBox = document.getElementById('message');
   const muteButton = document.getElementById('mute');
+  const soundNote = document.getElementById('sound-note');
   const site = window.holvikiituriSite;
   site.translatePage(document);
   site.languageSwitch(document.getElementById('language'));
@@ -73,23 +74,13 @@
     noticeBox.hidden = text === null;
   }
 
-  // The largest whole multiple of 640 x 480 device pixels that fits, letterboxed on black.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / Width,
-                                                  stage.clientHeight * ratio / Height)));
-    canvas.style.width = (Width * scale / ratio) + 'px';
-    canvas.style.height = (Height * scale / ratio) + 'px';
-  }
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
-  fit();
-
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(() => {});
+    } else {
+      // With the touch controls shown, the whole page, or there would be nothing to touch.
+      const whole = document.body.classList.contains('touch') ? document.documentElement : stage;
+      if (whole.requestFullscreen) whole.requestFullscreen().catch(() => {});
     }
   }
 
@@ -99,8 +90,10 @@
   let image = null;
 
   page.module = () => module;
-  page.attach = function (m, animationFramesAddress, framesAddress) {
+  page.attach = function (m, animationFramesAddress, framesAddress, backend) {
     module = m;
+    page.backend = backend;
+    if (page.fit) page.fit();
     // A 64-bit count, low word first.
     Object.defineProperty(page, 'frames', {
       get: () => module.HEAPU32[framesAddress >> 2] + module.HEAPU32[(framesAddress >> 2) + 1] * 2 ** 32,
@@ -114,6 +107,27 @@
     requestAnimationFrame(tick);
   };
 
+  // What the game waits for, as the backend says: 'nothing', 'choice' (a menu), 'go-on' (a
+  // screen to read), 'line' (a typed line), 'flight' or 'replay'. The page's parts follow it.
+  page.awaiting = 'nothing';
+  const awaitingFollowers = [];
+  page.followAwaiting = (follower) => awaitingFollowers.push(follower);
+  page.setAwaiting = function (what) {
+    page.awaiting = what;
+    for (const follower of awaitingFollowers) follower(what);
+  };
+
+  // A key by its input-script name ("enter", "up", "q"), as the page's own controls press it.
+  page.pressKey = function (name) {
+    if (module !== null) module.ccall('hk_web_key', null, ['number', 'string'], [page.backend, name]);
+  };
+  // One of the page's controls (touch or controller) held down or let go, by the same names.
+  page.control = function (name, down) {
+    if (module !== null) {
+      module.ccall('hk_web_control', null, ['number', 'string', 'number'], [page.backend, name, down ? 1 : 0]);
+    }
+  };
+
   page.draw = function (address) {
     const buffer = module.HEAPU8.buffer;
     if (image === null || image.data.buffer !== buffer || image.data.byteOffset !== address) {
@@ -121,6 +135,7 @@
                             Width, Height);
     }
     context.putImageData(image, 0, 0);
+    if (page.onDrawn) page.onDrawn();
     page.draws += 1;
     if (page.firstDrawn === null) page.firstDrawn = performance.now();
   };
@@ -176,11 +191,26 @@
       oscillator.connect(envelope).connect(filter).connect(master).connect(c.destination);
       oscillator.start();
       Object.assign(sound, { context: c, oscillator, envelope, master, next: 0 });
+      // Kept in its place when it goes, so that nothing under the finger moves mid-click.
+      const shown = () => { soundNote.style.visibility = c.state === 'running' ? 'hidden' : ''; };
+      c.addEventListener('statechange', shown);
+      shown();
     }
-    if (sound.context.state === 'suspended') sound.context.resume();
+    if (sound.context.state !== 'running') {
+      sound.context.resume().catch(() => {});
+      // Older iOS starts a context's output only once a buffer is played in the handler.
+      const silence = sound.context.createBufferSource();
+      silence.buffer = sound.context.createBuffer(1, 1, sound.context.sampleRate);
+      silence.connect(sound.context.destination);
+      silence.start();
+    }
   }
-  window.addEventListener('keydown', startSound, true);
-  window.addEventListener('pointerdown', startSound, true);
+  // Browsers allow sound only from the handler of a key, a click or the end of a touch (iOS
+  // only so), so every one of those tries; until the sound runs, the page says that it starts
+  // with the first key or touch.
+  for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend', 'click']) {
+    window.addEventListener(type, startSound, true);
+  }
 
   page.tone = function (hz, soundSeconds, silentSeconds) {
     const c = sound.context;
@@ -360,7 +390,11 @@
     const params = new URLSearchParams(location.search);
     if (page.prepareStart) page.prepareStart(window.Module.FS, args);
     const play = params.get('play');
-    if (play !== null) {
+    const own = page.takeOwnRecording ? page.takeOwnRecording() : null;
+    if (own !== null) {
+      window.Module.FS.writeFile(PlayScript, own);
+      args.push('--play', PlayScript);
+    } else if (play !== null) {
       window.Module.FS.writeFile(PlayScript, await site.fetchScript(play));
       args.push('--play', PlayScript);
       const takeOver = params.get('take-over');
