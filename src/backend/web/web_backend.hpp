@@ -33,6 +33,9 @@ class WebBackend : public Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
+  // The backend the page's calls reach (web_exports.cpp), or nullptr before one is made.
+  static WebBackend* Current();
+
   InputItem pollInput() override;
   void waitForInput() override;
   double secondsSinceMidnight() override;
