@@ -74,6 +74,6 @@ class RunStore {
 
 // "sqlite:PATH" or a PostgreSQL URI ("postgresql://..." or "postgres://..."). Throws StoreError
 // for any other text and for a store that cannot be opened.
-std::unique_ptr<RunStore> OpenRunStore(const std::string& spec);
+std::unique_ptr<RunStore> OpenRunStore(const std::string& location);
 
 }  // namespace hk

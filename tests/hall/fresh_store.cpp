@@ -38,14 +38,14 @@ std::string KindName(StoreKind kind) {
 FreshStore::FreshStore(StoreKind kind) : kind_(kind) {
   if (kind == StoreKind::Sqlite) {
     folder_.emplace(std::filesystem::temp_directory_path(), false);
-    spec_ = "sqlite:" + (folder_->path() / "hall.sqlite").string();
+    location_ = "sqlite:" + (folder_->path() / "hall.sqlite").string();
     return;
   }
   if (Cluster().empty()) return;
   static std::atomic<int> made{0};
   database_ = "hk_hall_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
   Administer("CREATE DATABASE " + database_);
-  spec_ = Cluster() + "/" + database_;
+  location_ = Cluster() + "/" + database_;
 }
 
 FreshStore::~FreshStore() {

@@ -22,13 +22,13 @@ class FreshStore {
   FreshStore& operator=(const FreshStore&) = delete;
 
   // False when this kind of store cannot be had here (no cluster for PostgreSQL).
-  bool available() const { return !spec_.empty(); }
+  bool available() const { return !location_.empty(); }
   // What --store takes.
-  const std::string& spec() const { return spec_; }
+  const std::string& location() const { return location_; }
 
  private:
   StoreKind kind_;
-  std::string spec_;
+  std::string location_;
   std::string database_;
   std::optional<ScratchFolder> folder_;
 };

@@ -71,7 +71,7 @@ void VerificationCost() {
 // Distinct whole games posted by 64 clients at once to a hall on an SQLite file.
 void Load(int runs) {
   const hk::test::FreshStore store(hk::test::StoreKind::Sqlite);
-  const hk::test::HallProcess hall({"--store", store.spec(), "--runs-per-minute", "1000000"});
+  const hk::test::HallProcess hall({"--store", store.location(), "--runs-per-minute", "1000000"});
   if (!hall.serving()) {
     std::printf("hall figures: the hall did not start: %s\n", hall.errors().c_str());
     std::exit(1);

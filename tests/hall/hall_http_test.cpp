@@ -79,7 +79,7 @@ class Hall : public testing::TestWithParam<StoreKind> {
 
   // The hall on this test's store and site, with room for many posts unless told otherwise.
   std::unique_ptr<HallProcess> StartHall(std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"--store", store_->spec(), "--site",
+    std::vector<std::string> args{"--store", store_->location(), "--site",
                                   (site_->path() / "site").string()};
     if (std::find(more.begin(), more.end(), "--runs-per-minute") == more.end()) {
       more.insert(more.end(), {"--runs-per-minute", "100000"});

@@ -42,7 +42,7 @@ class Store : public testing::TestWithParam<StoreKind> {
   void SetUp() override {
     fresh_.emplace(GetParam());
     if (!fresh_->available()) GTEST_SKIP() << "no PostgreSQL cluster (HK_HALL_POSTGRES)";
-    store_ = OpenRunStore(fresh_->spec());
+    store_ = OpenRunStore(fresh_->location());
   }
   std::optional<FreshStore> fresh_;
   std::unique_ptr<RunStore> store_;
@@ -80,7 +80,7 @@ TEST_P(Store, TheSameRunGoesInOnceAndLastsTillRemoved) {
 
   // Another connection, as after a restart, sees it as it went in.
   store_.reset();
-  store_ = OpenRunStore(fresh_->spec());
+  store_ = OpenRunStore(fresh_->location());
   EXPECT_EQ(store_->script(first.id), Entry("Ville <b>", 30, 100).script);
   EXPECT_EQ(Names(store_->board({})), (std::vector<std::string>{"Ville <b>"}));
   EXPECT_TRUE(store_->remove(first.id));
@@ -121,11 +121,11 @@ TEST_P(Store, ManyThreadsAddingTheSameRunsPutEachInOnce) {
 }
 
 TEST(OpenRunStore, NamesWhatItCannotOpen) {
-  for (const std::string spec : {"mysql://x", "sqlite:", "sqlite:/no/such/folder/hall.sqlite",
-                                 "postgresql://nobody@127.0.0.1:1/none?connect_timeout=2"}) {
+  for (const std::string location : {"mysql://x", "sqlite:", "sqlite:/no/such/folder/hall.sqlite",
+                                     "postgresql://nobody@127.0.0.1:1/none?connect_timeout=2"}) {
     try {
-      OpenRunStore(spec);
-      ADD_FAILURE() << spec << " opened";
+      OpenRunStore(location);
+      ADD_FAILURE() << location << " opened";
     } catch (const StoreError& e) {
       EXPECT_FALSE(std::string(e.what()).empty());
     }
