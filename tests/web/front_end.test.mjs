@@ -147,9 +147,11 @@ describe('the page\'s front end in headless Chromium', { timeout: 240000 }, () =
       'the recording replays natively to where the page stands');
     const gaps = upGaps(recorded);
     // Half a second (125 frames of 4 ms), then a thirtieth (8 frames); from the last up to q
-    // 0.6 s of flight and 1.2 s of pause, which takes no frames.
+    // 0.6 s of flight and 1.2 s of pause, which takes no frames. The frames catch up after a
+    // stall of the browser of up to a tenth of a second (25 frames): a press taken while the
+    // game stood behind sees those frames before its repeat is due.
     assert.ok(gaps.ups >= 10 && gaps.ups <= 22, JSON.stringify(gaps));
-    assert.ok(gaps.first >= 105 && gaps.first <= 140, JSON.stringify(gaps));
+    assert.ok(gaps.first >= 105 && gaps.first <= 155, JSON.stringify(gaps));
     assert.ok(gaps.min >= 5 && gaps.max <= 12, JSON.stringify(gaps));
     assert.ok(gaps.tail > 0 && gaps.tail < 350, JSON.stringify(gaps));
     await page.closeAll();
