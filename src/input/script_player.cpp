@@ -4,29 +4,31 @@
 
 namespace hk {
 
-ScriptPlayer::ScriptPlayer(Script script) : script_(std::move(script)) {
+ScriptPlayer::ScriptPlayer(Script script)
+    : script_(std::move(script)),
+      next_(script_.items.cbegin()),
+      nextClock_(script_.clocks.cbegin()),
+      nextText_(script_.text.cbegin()) {
   // Clock lines before the first poll apply from the start.
   applyClockLines();
 }
 
 void ScriptPlayer::applyClockLines() {
-  while (next_ < script_.items.size()) {
-    const ScriptItem& item = script_.items[next_];
-    if (item.kind == ScriptItem::Clock) {
-      clock_ = script_.clocks[nextClock_++];
-    } else if (item.count != 0) {
+  for (; next_ != script_.items.cend(); ++next_) {
+    if (next_->kind == ScriptItem::Clock) {
+      clock_ = *nextClock_++;
+    } else if (next_->count != 0) {
       break;
     }
-    ++next_;
   }
 }
 
 InputItem ScriptPlayer::next() {
-  if (next_ >= script_.items.size()) return {InputItem::End, 0, 0};
-  const ScriptItem& item = script_.items[next_];
+  if (next_ == script_.items.cend()) return {InputItem::End, 0, 0};
+  const ScriptItem& item = *next_;
   InputItem result;
   if (item.kind == ScriptItem::Text) {
-    const auto c = static_cast<std::uint8_t>(script_.text[nextText_++]);
+    const auto c = static_cast<std::uint8_t>(*nextText_++);
     result = {InputItem::Key, c, 0};
   } else if (item.kind == ScriptItem::Key) {
     result = {InputItem::Key, item.character, item.scan};

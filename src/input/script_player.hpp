@@ -11,6 +11,12 @@ namespace hk {
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(Script script);
+  // The player walks its script with iterators, which a copy would leave in the original; a
+  // move keeps them, since moving a deque moves its blocks.
+  ScriptPlayer(const ScriptPlayer&) = delete;
+  ScriptPlayer& operator=(const ScriptPlayer&) = delete;
+  ScriptPlayer(ScriptPlayer&&) = default;
+  ScriptPlayer& operator=(ScriptPlayer&&) = default;
 
   // The next poll's item; End once the script is used up, and ever after.
   InputItem next();
@@ -20,9 +26,11 @@ class ScriptPlayer {
  private:
   void applyClockLines();
   Script script_;
-  std::size_t next_ = 0;       // the item of the next poll
-  std::size_t nextClock_ = 0;  // the clock of the next clock item
-  std::size_t nextText_ = 0;   // the character of the next text poll
+  // Iterators rather than indices: a poll is taken in every frame, and stepping an iterator
+  // through a deque costs less than finding an element by its index.
+  std::deque<ScriptItem>::const_iterator next_;  // the item of the next poll
+  std::deque<double>::const_iterator nextClock_;  // the clock of the next clock item
+  std::deque<char>::const_iterator nextText_;     // the character of the next text poll
   std::uint32_t usedOfItem_ = 0;
   double clock_ = 0;
 };

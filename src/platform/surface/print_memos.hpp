@@ -19,8 +19,32 @@ struct PrintMemo {
   std::array<char, MaxLength> text{};
 
   bool holds(std::string_view codes) const {
-    return length == static_cast<int>(codes.size()) &&
-           std::memcmp(text.data(), codes.data(), codes.size()) == 0;
+    return length == static_cast<int>(codes.size()) && SameBytes(text.data(), codes.data(), length);
+  }
+
+ private:
+  // Whether n bytes (n <= MaxLength) are the same, in a few word compares: a status line is
+  // compared with its memo in every frame, and a call of memcmp costs more than the compare.
+  // Words that overlap at the end cover a length that is not a multiple of the word.
+  template <typename Word>
+  static bool SameWordAt(const char* a, const char* b, int at) {
+    Word x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  }
+  static bool SameBytes(const char* a, const char* b, int n) {
+    if (n >= 8) {
+      for (int at = 0; at + 8 < n; at += 8) {
+        if (!SameWordAt<std::uint64_t>(a, b, at)) return false;
+      }
+      return SameWordAt<std::uint64_t>(a, b, n - 8);
+    }
+    if (n >= 4) return SameWordAt<std::uint32_t>(a, b, 0) && SameWordAt<std::uint32_t>(a, b, n - 4);
+    for (int i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
   }
 };
 
