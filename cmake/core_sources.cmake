@@ -22,4 +22,20 @@ list(REMOVE_ITEM HK_CORE_SOURCES
   ${HK_ROOT}/src/app/window_module.cpp
   ${HK_ROOT}/src/app/web_main.cpp
   ${HK_ROOT}/src/inspect/viewer_api.cpp)
+# What runs in every frame of play first and side by side, so that the code of a frame lies
+# together and stays in the processor's instruction cache; the order of the rest is the folders'.
+set(HK_FRAME_SOURCES
+  game/frame game/taxi game/collisions game/passenger levels/levels levels/hazards
+  platform/surface/fast_lines platform/surface/fast_surface platform/surface/fast_cells
+  platform/surface/surface_notes platform/surface/cell_notes platform/surface/pixel_runs
+  platform/surface/recent_lines platform/surface/arc_table platform/text/text_grid
+  platform/text/number_text platform/keys/keyboard input/script_player
+  backend/headless/headless_backend platform/backend/stop_signal
+  platform/surface/reference_surface program/dispatcher)
+set(hk_frame_first)
+foreach(name IN LISTS HK_FRAME_SOURCES)
+  list(APPEND hk_frame_first ${HK_ROOT}/src/${name}.cpp)
+endforeach()
+list(REMOVE_ITEM HK_CORE_SOURCES ${hk_frame_first})
+list(PREPEND HK_CORE_SOURCES ${hk_frame_first})
 include(${HK_ROOT}/cmake/catalogue.cmake)
