@@ -27,7 +27,7 @@ async function size(path) {
 }
 
 async function sizeFigure() {
-  const viewerFiles = ['viewer.html', 'viewer.js', 'viewer.css'];
+  const viewerFiles = ['viewer.html', 'viewer.js', 'viewer_controls.js', 'viewer.css'];
   let own = 0;
   for (const f of viewerFiles) own += await size(join(siteDir, f));
   const built = await new Promise((resolve) => {
@@ -45,7 +45,7 @@ async function sizeFigure() {
   }
   const extra = own + module - plain;
   console.log(`viewer size over the game page: ${(extra / 1024).toFixed(1)} KB ` +
-    `(viewer.html, .js, .css ${own} bytes; its part of the module ${module - plain} bytes; target <= 200 KB)`);
+    `(viewer.html, .js, _controls.js and .css ${own} bytes; its part of the module ${module - plain} bytes; target <= 200 KB)`);
 }
 
 async function browserFigures() {

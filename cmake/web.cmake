@@ -39,7 +39,7 @@ hk_web_module(holvikiituri_web ${CMAKE_BINARY_DIR}/site src/app/web_main.cpp src
 hk_web_module(holvikiituri_web_without_viewer ${CMAKE_BINARY_DIR}/without-viewer src/app/web_main.cpp)
 set_target_properties(holvikiituri_web_without_viewer PROPERTIES EXCLUDE_FROM_ALL ON)
 set(HK_PAGE_FILES index.html holvikiituri.css site.js page.js front_end.js viewer.html viewer.css
-  viewer.js hall.html hall.css hall.js hall_send.js
+  viewer.js viewer_controls.js hall.html hall.css hall.js hall_send.js
   offline.js line_field.js recording_drop.js picture_fill.js touch_controls.js touch_controls.css
   controllers.js manifest.webmanifest)
 foreach(f ${HK_PAGE_FILES})

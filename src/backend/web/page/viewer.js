@@ -5,8 +5,9 @@
 // state with what changed since the frame before.
 //   viewer.html?play=URL[&frame=N]   a script from this site, opened at frame N (or "end": the
 //                                    last frame)
-// or a script from the file picker or dropped on the page. "Play from here" opens the game at
-// the frame shown: the script replayed up to it, then the keyboard takes over.
+// or a script from the file picker or dropped on the page. The buttons, keys and slider that
+// move between frames are viewer_controls.js's, which calls the functions of
+// window.holvikiituriViewer.
 'use strict';
 
 (function () {
@@ -274,19 +275,12 @@
     }
   }
 
-  function step(by, clicked) {
-    if (viewer.frames > 0) go(viewer.frame + by, clicked);
-  }
-
-  function jump(kind, direction, clicked) {
-    const bit = Marks[kind];
-    for (let f = viewer.frame + direction; f >= 1 && f <= viewer.frames; f += direction) {
-      if (marks[f - 1] & bit) {
-        go(f, clicked);
-        return;
-      }
-    }
-  }
+  // What viewer_controls.js calls: the move to a frame, the module, the script's address and
+  // whether a frame is marked as of a kind of Marks (where the jumps stop).
+  viewer.go = go;
+  viewer.module = () => module;
+  viewer.scriptUrl = () => scriptUrl;
+  viewer.marked = (frame, kind) => (marks[frame - 1] & Marks[kind]) !== 0;
 
   // --- hover ----------------------------------------------------------------------------------
 
@@ -340,78 +334,6 @@
   for (const b of document.querySelectorAll('[data-scale]')) {
     b.addEventListener('click', () => setScale(Number(b.dataset.scale)));
   }
-
-  // --- playing at the game's pace -------------------------------------------------------------
-
-  let playClock = 0;
-  let owed = 0;
-  function tick(now) {
-    if (!viewer.playing) return;
-    owed += (now - playClock) / 1000;
-    playClock = now;
-    const frameSeconds = module._hk_viewer_frame_seconds();
-    const frames = Math.floor(owed / frameSeconds);
-    if (frames > 0) {
-      owed -= frames * frameSeconds;
-      go(viewer.frame + frames);
-      if (viewer.frame >= viewer.frames) setPlaying(false);
-    }
-    requestAnimationFrame(tick);
-  }
-  function setPlaying(on) {
-    if (on && (!viewer.ready || viewer.frame >= viewer.frames)) return;
-    viewer.playing = on;
-    $('play').textContent = on ? words('Tauko') : words('Toista');
-    $('play').setAttribute('aria-pressed', on ? 'true' : 'false');
-    if (on) {
-      playClock = performance.now();
-      owed = 0;
-      requestAnimationFrame(tick);
-    } else {
-      go(viewer.frame);
-    }
-  }
-
-  // --- controls -------------------------------------------------------------------------------
-
-  for (const b of document.querySelectorAll('[data-step]')) {
-    b.addEventListener('click', (e) => step(Number(b.dataset.step), e.timeStamp));
-  }
-  for (const b of document.querySelectorAll('[data-jump]')) {
-    b.addEventListener('click', (e) => jump(b.dataset.jump, Number(b.dataset.dir), e.timeStamp));
-  }
-  $('play').addEventListener('click', () => setPlaying(!viewer.playing));
-  $('previous-picture').addEventListener('click', () => {
-    viewer.previousPicture = !viewer.previousPicture;
-    $('previous-picture').setAttribute('aria-pressed', viewer.previousPicture ? 'true' : 'false');
-    if (viewer.ready) go(viewer.frame);
-  });
-  // A clicked button must not keep space and the arrows.
-  for (const b of document.querySelectorAll('button')) b.addEventListener('click', () => b.blur());
-  slider.addEventListener('input', () => go(Number(slider.value)));
-  frameInput.addEventListener('change', () => go(Number(frameInput.value)));
-
-  window.addEventListener('keydown', (e) => {
-    if (!viewer.ready || e.altKey || e.ctrlKey || e.metaKey) return;
-    if (e.target === frameInput && !['ArrowLeft', 'ArrowRight'].includes(e.key)) return;
-    if (e.key === 'ArrowLeft' || e.key === 'ArrowRight') {
-      e.preventDefault();
-      const by = (e.shiftKey ? 10 : 1) * (e.key === 'ArrowLeft' ? -1 : 1);
-      step(by, e.timeStamp);
-    } else if (e.key === ' ') {
-      e.preventDefault();
-      setPlaying(!viewer.playing);
-    }
-  });
-
-  // The game page at this frame: the first viewer.frame polls replayed, then the keyboard.
-  $('play-from-here').addEventListener('click', () => {
-    if (!viewer.ready) return;
-    const game = new URL('index.html', location.href);
-    game.searchParams.set('play', scriptUrl);
-    game.searchParams.set('take-over', String(viewer.frame));
-    window.open(game.href, '_blank');
-  });
 
   // --- start ----------------------------------------------------------------------------------
 
