@@ -28,7 +28,7 @@ class ScriptPlayer {
   Script script_;
   // Iterators rather than indices: a poll is taken in every frame, and stepping an iterator
   // through a deque costs less than finding an element by its index.
-  std::deque<ScriptItem>::const_iterator next_;  // the item of the next poll
+  std::deque<ScriptItem>::const_iterator next_;   // the item of the next poll
   std::deque<double>::const_iterator nextClock_;  // the clock of the next clock item
   std::deque<char>::const_iterator nextText_;     // the character of the next text poll
   std::uint32_t usedOfItem_ = 0;
