@@ -66,6 +66,12 @@ void FastSurface::DrawCell(int row, int column, unsigned char code, const GlyphT
   paintCell(CellNotes::Cell(row - 1, column - 1), code, ColourIndex(plain_.CurrentColour()), font);
 }
 
+bool FastSurface::memoShowsAgain(PrintMemo& memo, std::uint32_t era) {
+  if (!notes_.cells().show(memo.cell, memo.text.data(), memo.length, memo.colour)) return false;
+  memo.era = era;
+  return true;
+}
+
 // The cells of a text that its memo does not show: those that show another glyph or colour are
 // painted, and the text is kept in the memo of its place.
 void FastSurface::paintCells(int row, int column, std::string_view codes, const GlyphTable& font,

@@ -109,11 +109,11 @@ class FastSurface {
     const int colour = CurrentColour();
     if (memo.cell != cell || memo.colour != colour) return false;
     const std::uint32_t era = notes_.cells().rowEra(row - 1);
-    if (memo.era == era) return true;
-    if (!notes_.cells().show(cell, memo.text.data(), memo.length, colour)) return false;
-    memo.era = era;
-    return true;
+    return memo.era == era || memoShowsAgain(memo, era);
   }
+  // After a write elsewhere on the memo's row: whether each of its cells still has its note
+  // (then the memo takes on the row's era). Apart, so that the common case stays small.
+  bool memoShowsAgain(PrintMemo& memo, std::uint32_t era);
   // The memo of the text last drawn at a place on the grid, when it still shows these codes.
   PrintMemo* memoShowing(int row, int column, std::string_view codes, const GlyphTable& font) {
     const int n = static_cast<int>(codes.size());

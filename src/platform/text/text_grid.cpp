@@ -26,6 +26,15 @@ std::uint64_t NumberTag(float value) {
   return NumberTagBit | BitCast<std::uint32_t>(value);
 }
 
+// A text cell by cell, the cursor moving on after each (and to the next row after column 80).
+template <DrawingSurface Surface>
+[[gnu::noinline]] void PrintCellByCell(Surface& screen, std::string_view text) {
+  for (const char c : text) {
+    PaintCell(screen, screen.cursorRow, screen.cursorColumn, static_cast<unsigned char>(c));
+    AdvanceCursor(screen);
+  }
+}
+
 template <DrawingSurface Surface>
 void PrintTagged(Surface& screen, std::string_view text, std::uint64_t tag) {
   const int n = static_cast<int>(text.size());
@@ -38,10 +47,7 @@ void PrintTagged(Surface& screen, std::string_view text, std::uint64_t tag) {
     screen.cursorColumn = column + n;
     return;
   }
-  for (const char c : text) {
-    PaintCell(screen, screen.cursorRow, screen.cursorColumn, static_cast<unsigned char>(c));
-    AdvanceCursor(screen);
-  }
+  PrintCellByCell(screen, text);
 }
 
 }  // namespace
