@@ -103,7 +103,16 @@ void ArcTable::run(const Place& at, int mirror, int from, int to) const {
   if (at.whole) {
     std::uint8_t* const centre = at.pixels + at.y0 * ScreenWidth + at.x0;
     const std::int32_t* const bytes = bytes_[mirror].data();
-    for (int i = from; i <= to; ++i) centre[bytes[i]] = at.colour;
+    const std::uint8_t c = at.colour;
+    // Four stores a step: the loop's own work is most of what a store costs here.
+    int i = from;
+    for (; i + 3 <= to; i += 4) {
+      centre[bytes[i]] = c;
+      centre[bytes[i + 1]] = c;
+      centre[bytes[i + 2]] = c;
+      centre[bytes[i + 3]] = c;
+    }
+    for (; i <= to; ++i) centre[bytes[i]] = c;
   } else {
     for (int i = from; i <= to; ++i) {
       const int x = at.x0 + m.sx * x_[i], y = at.y0 + m.sy * y_[i];
@@ -142,18 +151,23 @@ void ArcTable::draw(std::uint8_t* pixels, SurfaceNotes& notes, int x0, int y0, i
       if (from <= to) run(at, mirror, from, to);
     }
   }
-  for (const int i : {0, count_ - 1}) {
-    for (const Mirror& m : Mirrors) {
-      const int dx = m.sx * x_[i], dy = m.sy * y_[i];
-      const long code = DirectionCode(dx, dy);
-      bool kept = false;
-      for (int s = 0; s < spans.count; ++s)
-        kept |= code >= spans.span[s][0] && code <= spans.span[s][1];
-      const int x = x0 + dx, y = y0 + dy;
-      if (!kept || !OnScreen(x, y)) continue;
-      pixels[y * ScreenWidth + x] = colour;
-      notes.wrote(x, y, x, y, colour);
-    }
+  // The first offset, (0, r), has two places of its own, (0, r) and (0, -r): mirrors 0 and 1;
+  // the last, (r, 0), has (r, 0) and (-r, 0): mirrors 0 and 2. The other mirrors repeat them.
+  struct AxisPoint {
+    int offset, mirror;
+  };
+  const std::array<AxisPoint, 4> axisPoints = {{{0, 0}, {0, 1}, {count_ - 1, 0}, {count_ - 1, 2}}};
+  for (const AxisPoint& p : axisPoints) {
+    const Mirror& m = Mirrors[p.mirror];
+    const int dx = m.sx * x_[p.offset], dy = m.sy * y_[p.offset];
+    const long code = DirectionCode(dx, dy);
+    bool kept = false;
+    for (int s = 0; s < spans.count; ++s)
+      kept |= code >= spans.span[s][0] && code <= spans.span[s][1];
+    const int x = x0 + dx, y = y0 + dy;
+    if (!kept || !OnScreen(x, y)) continue;
+    pixels[y * ScreenWidth + x] = colour;
+    notes.wrote(x, y, x, y, colour);
   }
 }
 
