@@ -31,6 +31,7 @@ concept DrawingSurface = requires(S& s, const S& view, float f, int i, unsigned 
   s.DrawCell(i, i, code, font);
   s.DrawCells(i, i, codes, font, tag);
   { view.CellsShowing(i, i, tag) } -> std::same_as<int>;
+  { view.TextShowing(i, i, codes, font) } -> std::same_as<int>;
   s.InvertCell(i, i);
   s.ScrollCellRows(i, i);
   { view.PixelColour(f, f, UntaggedRead) } -> std::same_as<int>;

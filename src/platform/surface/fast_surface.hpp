@@ -58,6 +58,17 @@ class FastSurface {
     PrintMemo& memo = memos_.at(CellNotes::Cell(row - 1, column - 1));
     return memo.tag == tag && memoStillShows(memo, row, column) ? memo.length : 0;
   }
+  // The length of a text that a print at (row, column) would leave as it is: the text drawn
+  // last there, still showing in the current colour, on one row and ending before its last
+  // column (where a print moves the cursor only along the row); 0 otherwise.
+  int TextShowing(int row, int column, std::string_view codes, const GlyphTable& font) {
+    settle();
+    const int n = static_cast<int>(codes.size());
+    if (&font != font_ || row < 1 || row > TextRows || column < 1 || column + n >= TextColumns)
+      return 0;
+    PrintMemo& memo = memos_.at(CellNotes::Cell(row - 1, column - 1));
+    return memo.holds(codes) && memoStillShows(memo, row, column) ? n : 0;
+  }
   void InvertCell(int row, int column);
   void ScrollCellRows(int top, int bottom);
 

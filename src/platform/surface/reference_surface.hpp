@@ -10,17 +10,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/surface/clip_line.hpp"
 #include "platform/surface/coordinates.hpp"
 #include "platform/surface/drawing_surface.hpp"
 #include "platform/surface/probe_log.hpp"
 
 namespace hk {
-
-// Cuts the line between two rounded end points to the screen by the Cohen-Sutherland method in
-// single precision: slope and intercept come from the rounded end points, an end point off the
-// screen moves onto the boundary it is beyond (left, right, top, bottom in that order) and is
-// rounded again. False when nothing of the line is on the screen.
-bool ClipLine(int& x1, int& y1, int& x2, int& y2);
 
 // The rounded radius of a circle; radius 0 draws as radius 1.
 inline int CircleRadius(float r) {
@@ -110,6 +105,9 @@ class ReferenceSurface {
   // drawn there last with this tag; 0 when that is not known. Nothing is ever known here; the
   // caller then draws the text again.
   static int CellsShowing(int, int, std::uint64_t) { return 0; }
+  // The same for a text by its codes: its length when a print of it at (row, column) would
+  // change no pixel; never known here either.
+  static int TextShowing(int, int, std::string_view, const GlyphTable&) { return 0; }
   // Colour c becomes 15 - c over the cell; doing it twice restores the cell.
   void InvertCell(int row, int column);
   // Cell rows top + 1..bottom move up one row and row bottom is cleared to 0

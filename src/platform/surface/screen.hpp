@@ -61,6 +61,9 @@ class Screen {
   int CellsShowing(int row, int column, std::uint64_t tag) const {
     return fast_.CellsShowing(row, column, tag);
   }
+  int TextShowing(int row, int column, std::string_view codes, const GlyphTable& font) const {
+    return fast_.TextShowing(row, column, codes, font);
+  }
   void InvertCell(int row, int column) { fast_.InvertCell(row, column); }
   void ScrollCellRows(int top, int bottom) { fast_.ScrollCellRows(top, bottom); }
 

@@ -19,12 +19,7 @@ void AdvanceCursor(Surface& screen) {
   if (++screen.cursorColumn > TextColumns) EndLine(screen);
 }
 
-// The tag that a number's text is drawn with: the number itself, so that the surface can tell
-// when the same number is printed at the same place again.
 constexpr std::uint64_t NumberTagBit = std::uint64_t{1} << 32;
-std::uint64_t NumberTag(float value) {
-  return NumberTagBit | BitCast<std::uint32_t>(value);
-}
 
 // A text cell by cell, the cursor moving on after each (and to the next row after column 80).
 template <DrawingSurface Surface>
@@ -62,58 +57,45 @@ void InvertCell(Surface& screen, int row, int column) {
   screen.InvertCell(row, column);
 }
 
-template <DrawingSurface Surface>
-void MoveTextCursor(Surface& screen, int row, int column) {
-  if (row < 1 || row > TextRows || column < 1 || column > TextColumns) {
-    RaiseError(ErrorIllegalFunctionCall, "text cursor position row " + std::to_string(row) +
-                                             ", column " + std::to_string(column) +
-                                             " is outside rows 1-30 and columns 1-80");
-  }
-  screen.cursorRow = row;
-  screen.cursorColumn = column;
+void CursorOutsideGrid(int row, int column) {
+  RaiseError(ErrorIllegalFunctionCall, "text cursor position row " + std::to_string(row) +
+                                           ", column " + std::to_string(column) +
+                                           " is outside rows 1-30 and columns 1-80");
+}
+
+// The tag that a number's text is drawn with: the number itself, so that the surface can tell
+// when the same number is printed at the same place again.
+std::uint64_t NumberTag(float value) {
+  return NumberTagBit | BitCast<std::uint32_t>(value);
 }
 
 template <DrawingSurface Surface>
-void PrintText(Surface& screen, std::string_view text) {
+void PrintTextCells(Surface& screen, std::string_view text) {
   PrintTagged(screen, text, 0);
 }
 
-// A number printed at the same place as last time, in the same colour, while nothing has
-// written over it, is still there: it needs neither formatting nor painting.
 template <DrawingSurface Surface>
-void PrintNumber(Surface& screen, float value) {
-  const std::uint64_t tag = NumberTag(value);
-  if (const int shown = screen.CellsShowing(screen.cursorRow, screen.cursorColumn, tag)) {
-    screen.cursorColumn += shown;
-    return;
-  }
+void PrintNumberCells(Surface& screen, float value) {
   const NumberText number = FormatNumber(value);
-  PrintTagged(screen, number.view(), tag);
+  PrintTagged(screen, number.view(), NumberTag(value));
 }
 
 template <DrawingSurface Surface>
-void EndLine(Surface& screen) {
-  screen.cursorColumn = 1;
-  if (screen.cursorRow < TextRows - 1) {
-    ++screen.cursorRow;
-    return;
-  }
+void ScrollForNewLine(Surface& screen) {
   // Rows 2..29 move up one row; row 29 is cleared; row 30 stays where it is.
   screen.ScrollCellRows(1, TextRows - 1);
   screen.cursorRow = TextRows - 1;
 }
 
 // The two surfaces that the text services work on.
-template void MoveTextCursor(Screen&, int, int);
-template void PrintText(Screen&, std::string_view);
-template void PrintNumber(Screen&, float);
-template void EndLine(Screen&);
+template void PrintTextCells(Screen&, std::string_view);
+template void PrintNumberCells(Screen&, float);
+template void ScrollForNewLine(Screen&);
 template void PaintCell(Screen&, int, int, unsigned char);
 template void InvertCell(Screen&, int, int);
-template void MoveTextCursor(ReferenceSurface&, int, int);
-template void PrintText(ReferenceSurface&, std::string_view);
-template void PrintNumber(ReferenceSurface&, float);
-template void EndLine(ReferenceSurface&);
+template void PrintTextCells(ReferenceSurface&, std::string_view);
+template void PrintNumberCells(ReferenceSurface&, float);
+template void ScrollForNewLine(ReferenceSurface&);
 template void PaintCell(ReferenceSurface&, int, int, unsigned char);
 template void InvertCell(ReferenceSurface&, int, int);
 
