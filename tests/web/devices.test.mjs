@@ -166,6 +166,9 @@ describe('the page on a phone, a tablet and a laptop', { timeout: 300000 }, () =
     l = await layout(page);
     assert.ok(l.picture.width >= 0.9 * l.width, `with the controls, ${l.picture.width} of ${l.width} px`);
     expectControls(l, ['up', 'down', 'left', 'right', 'space', 'q'], 'portrait, main menu');
+    // The first start's hint names the button that stands for the help key, never an F key.
+    const hintShown = await page.$eval('#hint', (e) => (e.hidden ? null : e.textContent));
+    assert.ok(hintShown === null || /^\?: \S/.test(hintShown), `the hint says ${JSON.stringify(hintShown)}`);
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('sound-note')).visibility), 'hidden',
       'the touch started the sound');
 

@@ -114,6 +114,7 @@
     Object.assign(page.front, {
       wait, help: help.split('\n'), pause: pause.split('\n'), hint: hintText,
     });
+    showHint();
     waitLine.textContent = wait;
     showHelp(page.front.help);
     pauseMark.textContent = '';
@@ -133,12 +134,32 @@
   };
 
   let bannerTimer = null;
+  let hintShowing = false;
   function banner(text, ms) {
     hint.textContent = text;
     hint.hidden = false;
+    hintShowing = false;
     clearTimeout(bannerTimer);
-    bannerTimer = setTimeout(() => { hint.hidden = true; }, ms);
+    bannerTimer = setTimeout(() => { hint.hidden = true; hintShowing = false; }, ms);
   }
+
+  // The first start's hint names the help key ("F1: help"); on a touch screen, the "?" button
+  // that stands for it. It waits for the program's texts: an empty banner is an empty box.
+  let hintDue = false;
+  function hintText() {
+    const text = page.front.hint;
+    const touch = document.body.classList.contains('touch');
+    return touch && text.includes(':') ? '?' + text.slice(text.indexOf(':')) : text;
+  }
+  function showHint() {
+    if (!hintDue || !page.front.hint) return;
+    hintDue = false;
+    banner(hintText(), HintMs);
+    hintShowing = true;
+  }
+  page.touchChanged = function () {
+    if (hintShowing) hint.textContent = hintText();
+  };
 
   // --- the volume ----------------------------------------------------------------------------
 
@@ -235,7 +256,8 @@
       if (document.hasFocus()) call('hk_web_focus', 1);
       if (stored(HintKey, null) === null) {
         store(HintKey, '1');
-        banner(page.front.hint, HintMs);
+        hintDue = true;
+        showHint();
       }
     }, 0);
   };

@@ -102,6 +102,7 @@
     if (!on) letAllGo();
     document.body.classList.toggle('touch', on);
     if (page.fit) page.fit();
+    if (page.touchChanged) page.touchChanged();
   }
   page.showTouchControls = show;
 
