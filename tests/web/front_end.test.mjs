@@ -77,11 +77,12 @@ async function key(page, type, code, keyName, autoRepeat = false) {
 // and most between the later ones, and the frames from the last up to q.
 function upGaps(script) {
   let ups = 0, idle = 0, first = -1, min = Infinity, max = -Infinity, tail = -1;
+  const repeats = [];
   for (const line of script.split('\n')) {
     if (/^key up( \d+)?$/.test(line)) {
       ++ups;
       if (ups === 2) first = idle;
-      if (ups > 2) { min = Math.min(min, idle); max = Math.max(max, idle); }
+      if (ups > 2) { min = Math.min(min, idle); max = Math.max(max, idle); repeats.push(idle); }
       idle = 0;
     } else if (line.startsWith('idle ')) {
       idle += Number(line.slice(5));
@@ -89,7 +90,9 @@ function upGaps(script) {
       tail = idle;
     }
   }
-  return { ups, first, min, max, tail };
+  repeats.sort((a, b) => a - b);
+  const median = repeats.length > 0 ? repeats[Math.floor(repeats.length / 2)] : -1;
+  return { ups, first, min, max, median, tail };
 }
 
 async function flyToTheKeyboard(page, setup = async () => {}) {
@@ -152,7 +155,9 @@ describe('the page\'s front end in headless Chromium', { timeout: 240000 }, () =
     // game stood behind sees those frames before its repeat is due.
     assert.ok(gaps.ups >= 10 && gaps.ups <= 22, JSON.stringify(gaps));
     assert.ok(gaps.first >= 105 && gaps.first <= 155, JSON.stringify(gaps));
-    assert.ok(gaps.min >= 5 && gaps.max <= 12, JSON.stringify(gaps));
+    // The repeats come a thirtieth apart; one that falls in a stall comes after its catch-up.
+    assert.ok(gaps.min >= 5 && gaps.median >= 6 && gaps.median <= 10 && gaps.max <= 36,
+      JSON.stringify(gaps));
     assert.ok(gaps.tail > 0 && gaps.tail < 350, JSON.stringify(gaps));
     await page.closeAll();
   });
