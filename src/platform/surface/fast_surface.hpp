@@ -64,10 +64,7 @@ class FastSurface {
   int TextShowing(int row, int column, std::string_view codes, const GlyphTable& font) {
     settle();
     const int n = static_cast<int>(codes.size());
-    if (&font != font_ || row < 1 || row > TextRows || column < 1 || column + n >= TextColumns)
-      return 0;
-    PrintMemo& memo = memos_.at(CellNotes::Cell(row - 1, column - 1));
-    return memo.holds(codes) && memoStillShows(memo, row, column) ? n : 0;
+    return column + n < TextColumns && memoShowing(row, column, codes, font) != nullptr ? n : 0;
   }
   void InvertCell(int row, int column);
   void ScrollCellRows(int top, int bottom);

@@ -1,10 +1,8 @@
 #include "platform/text/text_grid.hpp"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
-#include "platform/compat/bit_cast.hpp"
 #include "platform/errors/error_report.hpp"
 #include "platform/text/font.hpp"
 #include "platform/text/number_text.hpp"
@@ -18,8 +16,6 @@ template <DrawingSurface Surface>
 void AdvanceCursor(Surface& screen) {
   if (++screen.cursorColumn > TextColumns) EndLine(screen);
 }
-
-constexpr std::uint64_t NumberTagBit = std::uint64_t{1} << 32;
 
 // A text cell by cell, the cursor moving on after each (and to the next row after column 80).
 template <DrawingSurface Surface>
@@ -61,12 +57,6 @@ void CursorOutsideGrid(int row, int column) {
   RaiseError(ErrorIllegalFunctionCall, "text cursor position row " + std::to_string(row) +
                                            ", column " + std::to_string(column) +
                                            " is outside rows 1-30 and columns 1-80");
-}
-
-// The tag that a number's text is drawn with: the number itself, so that the surface can tell
-// when the same number is printed at the same place again.
-std::uint64_t NumberTag(float value) {
-  return NumberTagBit | BitCast<std::uint32_t>(value);
 }
 
 template <DrawingSurface Surface>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/compat/bit_cast.hpp"
 #include "platform/surface/drawing_surface.hpp"
 #include "platform/surface/reference_surface.hpp"
 #include "platform/surface/screen.hpp"
@@ -21,8 +22,12 @@ template <DrawingSurface Surface>
 void PrintNumberCells(Surface& screen, float value);
 template <DrawingSurface Surface>
 void ScrollForNewLine(Surface& screen);
-// The tag that a number's text is drawn with (see PrintNumber).
-std::uint64_t NumberTag(float value);
+// The tag that a number's text is drawn with: the number itself, so that the surface can tell
+// when the same number is printed at the same place again.
+inline std::uint64_t NumberTag(float value) {
+  constexpr std::uint64_t NumberTagBit = std::uint64_t{1} << 32;
+  return NumberTagBit | BitCast<std::uint32_t>(value);
+}
 
 // Moves the text cursor; a row outside 1..30 or a column outside 1..80 is an error report.
 template <DrawingSurface Surface>
