@@ -200,6 +200,8 @@ describe('the page\'s front end in headless Chromium', { timeout: 240000 }, () =
     await page.evaluate(() => localStorage.clear());
     await page.goto(siteUrl);
     await page.waitForFunction(() => window.holvikiituri.draws > 0);
+    // The hint comes with the program's texts, which may follow the first picture.
+    await page.waitForFunction(() => !document.getElementById('hint').hidden);
     assert.equal(await page.$eval('#hint', (e) => !e.hidden && e.textContent), 'F1: help');
     assert.equal(await page.$eval('#wait-line', (e) => e.textContent), 'Up/Down: choose   Space: select');
     const menu = await canvasRgb(page);
